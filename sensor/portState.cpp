@@ -1,0 +1,14 @@
+#include "sensor/serialSettings.h"
+
+std::atomic<bool> portOpened{false};
+bool errorInSerialReadings = false;
+
+bool isSerialPortOpened()
+{
+    return portOpened.load(std::memory_order_acquire);
+}
+
+void serialReadingsError()
+{
+    errorInSerialReadings = true;
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// The "Settings" window: general settings (theme) and the serial section.
+void settings();
