@@ -1,0 +1,59 @@
+#pragma once
+// Content layer of the main window: runs the panels each frame and holds the off-screen
+// frame buffer, shader program and triangle that the window's GL resources are built from.
+#include <memory>
+
+#include <glm/vec2.hpp>
+
+namespace nrender
+{
+class OpenGLFrameBuffer;
+}
+namespace nshaders
+{
+class Shader;
+}
+
+namespace ncomponents
+{
+class Triangle;
+
+// Mouse button held during a frame, as the window's input polling reports it.
+enum class EInputButton : int
+{
+    Left = 0,
+    Right = 1,
+    Middle = 2,
+    None = 9
+};
+} // namespace ncomponents
+
+namespace nui
+{
+class SceneView
+{
+public:
+    // Needs the window's GL context current: creates a 595x842 frame buffer, loads
+    // "shader/trivs.shader" and "shader/trifs.shader" from the working directory and
+    // uploads the triangle.
+    SceneView();
+    // Deletes the shader program; the GL context must still be current.
+    ~SceneView();
+    SceneView(const SceneView&) = delete;
+    SceneView& operator=(const SceneView&) = delete;
+
+    // The panel pass of a frame: the visualizer, then the "Settings" window.
+    void render();
+    // Rebuilds the frame buffer at the new size, also when the size did not change.
+    void resize(int width, int height);
+    void onMouseMove(double x, double y, ncomponents::EInputButton button);
+    void onMouseWheel(double delta);
+
+private:
+    std::unique_ptr<nrender::OpenGLFrameBuffer> frameBuffer;
+    std::unique_ptr<nshaders::Shader> shader;
+    std::shared_ptr<ncomponents::Triangle> triangle;
+    glm::vec2 size{595.0f, 842.0f};
+    glm::vec2 mousePosition{0.0f, 0.0f}; // frame-buffer pixels; kept for the views, read by none yet
+};
+} // namespace nui

@@ -1,0 +1,90 @@
+#include "shell/shaderUtil.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include <GL/glew.h>
+#include <glm/gtc/type_ptr.hpp>
+
+namespace nshaders
+{
+// Whole file, bytes unchanged; a file that cannot be opened reads as empty.
+static std::string prv_readFile(const std::string& path)
+{
+    std::ifstream file(path);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+bool Shader::load(const std::string& vertexShaderFile, const std::string& fragmentShaderFile)
+{
+    const std::string vertexSource = prv_readFile(vertexShaderFile);
+    const std::string fragmentSource = prv_readFile(fragmentShaderFile);
+
+    programId = glCreateProgram();
+    // Both stages are compiled even if the first fails, so both logs are printed.
+    const unsigned int vertexShader = getCompiledShader(GL_VERTEX_SHADER, vertexSource);
+    const unsigned int fragmentShader = getCompiledShader(GL_FRAGMENT_SHADER, fragmentSource);
+
+    glAttachShader(programId, vertexShader);
+    glAttachShader(programId, fragmentShader);
+    glLinkProgram(programId);
+    glValidateProgram(programId);
+
+    // Attached shaders live on with the program; flag them for deletion with it.
+    glDeleteShader(vertexShader);
+    glDeleteShader(fragmentShader);
+    return true;
+}
+
+unsigned int Shader::getCompiledShader(unsigned int type, const std::string& source)
+{
+    const unsigned int shader = glCreateShader(type);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+
+    GLint compiled = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (compiled == GL_TRUE)
+        return shader;
+
+    GLint logLength = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &logLength);
+    // One extra zeroed byte keeps the text terminated whatever the driver writes.
+    std::vector<char> log(static_cast<size_t>(logLength > 0 ? logLength : 0) + 1, '\0');
+    glGetShaderInfoLog(shader, logLength, nullptr, log.data());
+    std::fprintf(stderr, "Compile error in shader: %s\n", log.data());
+    return shader;
+}
+
+void Shader::use()
+{
+    glUseProgram(programId);
+}
+
+void Shader::unload()
+{
+    glDeleteProgram(programId);
+}
+
+void Shader::num(const std::string& name, const unsigned int& count, const float* values)
+{
+    const GLint location = glGetUniformLocation(programId, name.c_str());
+    glUniform1fv(location, static_cast<GLsizei>(count), values);
+}
+
+void Shader::set_mat4(const glm::mat4& matrix, const std::string& name)
+{
+    const GLint location = glGetUniformLocation(programId, name.c_str());
+    glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(matrix));
+}
+
+void Shader::set_vec3(const glm::vec3& vector, const std::string& name)
+{
+    // Addressed to this program directly, so it needs no use() first.
+    const GLint location = glGetUniformLocation(programId, name.c_str());
+    glProgramUniform3fv(programId, location, 1, glm::value_ptr(vector));
+}
+} // namespace nshaders

@@ -1,0 +1,115 @@
+// Shader program loading and uniform setters on a real GL context.
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "gl/glFixture.h"
+#include "shell/shaderUtil.h"
+
+namespace
+{
+// The project's own shader files, found from this source file's place in the tree.
+const std::string kSourceRoot = std::string(__FILE__).substr(0, std::string(__FILE__).rfind("/tests/gl/"));
+const std::string kVertexFile = kSourceRoot + "/shader/trivs.shader";
+const std::string kFragmentFile = kSourceRoot + "/shader/trifs.shader";
+
+std::string writeTemp(const std::string& text)
+{
+    char path[] = "/tmp/korv_shader_XXXXXX";
+    const int fd = mkstemp(path);
+    close(fd);
+    std::ofstream(path) << text;
+    return path;
+}
+
+// The compiler's own log for a source, to compare the printed line with.
+std::string compilerLog(GLenum type, const std::string& source)
+{
+    const GLuint shader = glCreateShader(type);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint length = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    std::string log(static_cast<size_t>(length), '\0');
+    glGetShaderInfoLog(shader, length, nullptr, log.data());
+    glDeleteShader(shader);
+    return std::string(log.c_str());
+}
+} // namespace
+
+using ShaderTest = GLContextTest;
+
+TEST_F(ShaderTest, ProjectShadersLinkWithPositionAndNormalAttributes)
+{
+    nshaders::Shader shader;
+    StderrCapture err;
+    EXPECT_TRUE(shader.load(kVertexFile, kFragmentFile));
+    EXPECT_EQ(err.text(), "");
+    GLint linked = GL_FALSE;
+    glGetProgramiv(shader.getProgramId(), GL_LINK_STATUS, &linked);
+    EXPECT_EQ(linked, GL_TRUE);
+    EXPECT_EQ(glGetAttribLocation(shader.getProgramId(), "aPosition"), 0);
+    EXPECT_EQ(glGetAttribLocation(shader.getProgramId(), "aNormal"), 1);
+    shader.unload();
+}
+
+TEST_F(ShaderTest, MissingFilesStillGiveAProgram)
+{
+    nshaders::Shader shader;
+    StderrCapture err;
+    EXPECT_TRUE(shader.load("/nonexistent/trivs.shader", "/nonexistent/trifs.shader"));
+    const std::string printed = err.text();
+    EXPECT_NE(shader.getProgramId(), 0u);
+    EXPECT_TRUE(glIsProgram(shader.getProgramId()));
+    EXPECT_EQ(printed.find("/nonexistent"), std::string::npos) << "no message names a file";
+    shader.unload();
+    EXPECT_NE(shader.getProgramId(), 0u) << "unload keeps the name";
+}
+
+TEST_F(ShaderTest, CompileErrorPrintsTheCompilerLog)
+{
+    const std::string broken = "#version 410 core\nout vec4 c;\nvoid main() { c = vec4(1.0) }\n";
+    const std::string fragmentFile = writeTemp(broken);
+    const std::string expected = "Compile error in shader: " + compilerLog(GL_FRAGMENT_SHADER, broken) + "\n";
+    ASSERT_GT(expected.size(), std::string("Compile error in shader: \n").size());
+
+    nshaders::Shader shader;
+    StderrCapture err;
+    EXPECT_TRUE(shader.load(kVertexFile, fragmentFile));
+    EXPECT_EQ(err.text(), expected);
+    EXPECT_NE(shader.getProgramId(), 0u);
+    shader.unload();
+    std::remove(fragmentFile.c_str());
+}
+
+TEST_F(ShaderTest, Vec3ReachesAProgramNotInUseMat4NeedsUse)
+{
+    nshaders::Shader shader;
+    shader.load(kVertexFile, kFragmentFile);
+    const GLuint program = shader.getProgramId();
+    glUseProgram(0);
+
+    shader.set_vec3(glm::vec3(0.25f, 0.5f, 0.75f), "color");
+    EXPECT_EQ(getInteger(GL_CURRENT_PROGRAM), 0);
+    float colour[3] = {};
+    glGetUniformfv(program, glGetUniformLocation(program, "color"), colour);
+    EXPECT_EQ(glm::make_vec3(colour), glm::vec3(0.25f, 0.5f, 0.75f));
+
+    shader.set_vec3(glm::vec3(1.0f), "noSuchUniform"); // location -1: ignored
+    glGetUniformfv(program, glGetUniformLocation(program, "color"), colour);
+    EXPECT_EQ(glm::make_vec3(colour), glm::vec3(0.25f, 0.5f, 0.75f));
+
+    shader.use();
+    EXPECT_EQ(getInteger(GL_CURRENT_PROGRAM), static_cast<GLint>(program));
+    glm::mat4 model(1.0f);
+    model[3] = glm::vec4(1.0f, 2.0f, 3.0f, 1.0f); // translation sits in the fourth column
+    shader.set_mat4(model, "model");
+    float stored[16] = {};
+    glGetUniformfv(program, glGetUniformLocation(program, "model"), stored);
+    EXPECT_EQ(glm::make_mat4(stored), model);
+    glUseProgram(0);
+    shader.unload();
+}

@@ -1,0 +1,115 @@
+# Shared helpers of the GUI scripts: a private X server, a working directory laid out like the
+# build tree (fonts/ and shader/, no imgui.ini), the viewer started there, and clean-up.
+# Source it, then call gui_setup "$1" "$2".
+
+set -u
+
+KORV_BIN=""
+KORV_WORKDIR=""
+XVFB_PID=""
+VIEWER_PID=""
+
+gui_cleanup()
+{
+    if [ -n "$VIEWER_PID" ] && kill -0 "$VIEWER_PID" 2>/dev/null; then
+        kill "$VIEWER_PID" 2>/dev/null
+        wait "$VIEWER_PID" 2>/dev/null
+    fi
+    if [ -n "$XVFB_PID" ]; then
+        kill "$XVFB_PID" 2>/dev/null
+        wait "$XVFB_PID" 2>/dev/null
+    fi
+    [ -n "$KORV_WORKDIR" ] && rm -rf "$KORV_WORKDIR"
+}
+
+fail()
+{
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# $1: the viewer binary, $2: the build directory holding fonts/ and shader/.
+gui_setup()
+{
+    KORV_BIN=$(readlink -f "$1")
+    local build_dir
+    build_dir=$(readlink -f "$2")
+    [ -x "$KORV_BIN" ] || fail "no viewer at $1"
+    trap gui_cleanup EXIT
+
+    KORV_WORKDIR=$(mktemp -d /tmp/korv_gui.XXXXXX)
+    ln -s "$build_dir/fonts" "$KORV_WORKDIR/fonts"
+    ln -s "$build_dir/shader" "$KORV_WORKDIR/shader"
+
+    # A display number nobody holds: no lock file and no socket.
+    local n
+    for n in $(seq 90 190); do
+        if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+            Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+            XVFB_PID=$!
+            export DISPLAY=":$n"
+            local i
+            for i in $(seq 1 100); do
+                xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+                kill -0 "$XVFB_PID" 2>/dev/null || break
+                sleep 0.1
+            done
+        fi
+    done
+    fail "could not start Xvfb"
+}
+
+# Starts the viewer in the work directory; its output goes to viewer.out / viewer.err there.
+start_viewer()
+{
+    (cd "$KORV_WORKDIR" && exec "$KORV_BIN" >viewer.out 2>viewer.err) &
+    VIEWER_PID=$!
+}
+
+# Prints the id of the viewer's window once it is mapped; fails after $1 seconds.
+wait_for_window()
+{
+    local deadline=$(( $(date +%s) + $1 )) ids
+    while [ "$(date +%s)" -lt "$deadline" ]; do
+        ids=$(xdotool search --onlyvisible --name '^Korvelantium$' 2>/dev/null)
+        if [ -n "$ids" ]; then
+            echo "$ids"
+            return 0
+        fi
+        kill -0 "$VIEWER_PID" 2>/dev/null || fail "viewer exited early: $(cat "$KORV_WORKDIR/viewer.err")"
+        sleep 0.1
+    done
+    fail "no window titled Korvelantium within $1 s"
+}
+
+# Waits up to $1 seconds for the viewer to end; sets VIEWER_STATUS, or fails.
+wait_for_exit()
+{
+    local deadline_ms=$(( $(date +%s%3N) + $1 * 1000 ))
+    while kill -0 "$VIEWER_PID" 2>/dev/null; do
+        [ "$(date +%s%3N)" -lt "$deadline_ms" ] || fail "viewer still running after $1 s"
+        sleep 0.02
+    done
+    wait "$VIEWER_PID"
+    VIEWER_STATUS=$?
+    VIEWER_PID=""
+}
+
+# "R G B" of one screen pixel of a screenshot file.
+pixel()
+{
+    convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)] %[fx:int(255*p{$2,$3}.g+0.5)] %[fx:int(255*p{$2,$3}.b+0.5)]" info:
+}
+
+# True when each channel of "R G B" ($1) lies within $3 of the matching one of $2.
+near()
+{
+    local -a a=($1) b=($2)
+    local i d
+    for i in 0 1 2; do
+        d=$(( a[i] - b[i] ))
+        [ "${d#-}" -le "$3" ] || return 1
+    done
+}
+
+GUI_DIR=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
