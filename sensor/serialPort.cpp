@@ -1,0 +1,119 @@
+// Opening, configuring and closing the serial device.
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+
+#include "sensor/serialComms.h"
+#include "sensor/serialCommsInternal.h"
+#include "sensor/serialPortTesting.h"
+
+int hSerial = 0;
+std::mutex descriptorMutex;
+
+std::string prv_devicePath(const std::string& name)
+{
+    static const std::string devPrefix = "/dev/";
+    if (name.compare(0, devPrefix.size(), devPrefix) == 0)
+        return name;
+    return devPrefix + name;
+}
+
+bool prv_speedForBaud(unsigned int baudRate, speed_t* speed)
+{
+    switch (baudRate)
+    {
+    case 9600: *speed = B9600; return true;
+    case 19200: *speed = B19200; return true;
+    case 38400: *speed = B38400; return true;
+    case 57600: *speed = B57600; return true;
+    case 115200: *speed = B115200; return true;
+    case 460800: *speed = B460800; return true;
+    default: return false;
+    }
+}
+
+termios prv_portSettings(speed_t speed, unsigned char stopBits, unsigned char parity)
+{
+    // Start from zero rather than from what the device had: raw input and output, no echo,
+    // no signals, no flow control, no translation, whatever a previous user left behind.
+    termios tty;
+    std::memset(&tty, 0, sizeof tty);
+    cfsetospeed(&tty, speed);
+    cfsetispeed(&tty, speed);
+
+    tty.c_cflag |= CS8;
+    if (parity == 1)
+        tty.c_cflag |= PARENB | PARODD;
+    else if (parity == 2)
+        tty.c_cflag |= PARENB;
+    if (stopBits == 2)
+        tty.c_cflag |= CSTOPB;
+    // CLOCAL: a sensor wired with three lines never raises carrier, so ignore modem lines.
+    tty.c_cflag |= CREAD | CLOCAL;
+
+    // A blocking read would wait for one byte with no timer; the reader never blocks anyway.
+    tty.c_cc[VMIN] = 1;
+    tty.c_cc[VTIME] = 0;
+    return tty;
+}
+
+static void prv_reportFailure(const char* what)
+{
+    std::cerr << what << std::strerror(errno) << std::endl;
+}
+
+QelCode_t openCOMPort(const std::string& name, unsigned int baudRate, unsigned char stopBits, unsigned char parity)
+{
+    const std::string path = prv_devicePath(name);
+
+    // O_NONBLOCK only for the open itself: without it, a terminal whose CLOCAL is not yet set
+    // waits for carrier inside open and the whole viewer freezes. Cleared again below.
+    hSerial = open(path.c_str(), O_RDWR | O_NOCTTY | O_SYNC | O_NONBLOCK);
+    if (hSerial < 0)
+    {
+        prv_reportFailure("Error opening serial port: ");
+        return QEL_OPEN_FAILED;
+    }
+
+    termios tty;
+    if (tcgetattr(hSerial, &tty) != 0)
+    {
+        prv_reportFailure("Error getting serial port attributes: ");
+        close(hSerial);
+        return QEL_CONFIG_FAILED;
+    }
+
+    speed_t speed;
+    if (!prv_speedForBaud(baudRate, &speed))
+    {
+        std::cerr << "Unsupported baud rate!" << std::endl;
+        close(hSerial);
+        return QEL_OPEN_FAILED;
+    }
+
+    tty = prv_portSettings(speed, stopBits, parity);
+    if (tcsetattr(hSerial, TCSANOW, &tty) != 0)
+    {
+        prv_reportFailure("Error setting serial port attributes: ");
+        close(hSerial);
+        return QEL_CONFIG_FAILED;
+    }
+
+    // CLOCAL is applied now, so blocking mode is safe; between passes the reader expects it.
+    const int flags = fcntl(hSerial, F_GETFL);
+    if (flags >= 0)
+        fcntl(hSerial, F_SETFL, flags & ~O_NONBLOCK);
+    return QEL_OK;
+}
+
+void closeCOMPort()
+{
+    // Waits out a reader pass that is between its flag check and the end of its read. The
+    // panel cleared the flag before calling, so every later pass leaves the descriptor alone.
+    std::lock_guard<std::mutex> lock(descriptorMutex);
+    close(hSerial);
+}

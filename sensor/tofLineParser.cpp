@@ -1,0 +1,151 @@
+// Cutting the received bytes into ToF lines and values.
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include "sensor/serialComms.h"
+#include "sensor/serialCommsInternal.h"
+#include "sensor/serialReaderTesting.h"
+
+// Built in this order before main: the ring, then the value list.
+CircularBuffer<char> circularBuffer(256);
+std::vector<float> floatData;
+std::mutex bufferMutex;
+
+namespace
+{
+// A line with more than 64 values is discarded whatever the further values are, so values
+// past the 65th are neither converted nor kept; valueCount stops at 65, which still marks
+// the line as too long. Firmware that ends lines with LF alone never ends one, and this keeps
+// floatData at most 64 (the last frame) + 65 values instead of growing for ever.
+constexpr int kValuesPerFrame = 64;
+constexpr int kMaxCountedValues = kValuesPerFrame + 1;
+
+// Longest value text that is still converted. The exact decimal expansion of any float is
+// at most about 152 characters (the largest subnormal has 149 digits after the point; the
+// largest float has 39 before it), so 256 covers every float written out in full, digit for
+// digit. A text longer than that is not a number a float can take: it gives no value. This
+// keeps currentValue at 257 characters when no comma ever comes.
+constexpr size_t kMaxValueText = 256;
+
+bool expectingCR = false;
+int valueCount = 0;
+std::string currentValue;
+
+bool prv_isKept(char b)
+{
+    return (b >= '0' && b <= '9') || b == '-' || b == '.' || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
+}
+
+// Stores the text of currentValue as the line's next value, or drops it without notice.
+void prv_storeValue()
+{
+    if (valueCount >= kMaxCountedValues)
+        return; // the line is already too long to be a frame
+    if (currentValue.size() > kMaxValueText)
+        return;
+
+    float value;
+    if (currentValue == "NaN" || currentValue == "nan")
+        value = 0.0f;
+    else
+    {
+        try
+        {
+            value = std::stof(currentValue);
+        }
+        catch (const std::invalid_argument&)
+        {
+            return; // no number at the start of the text
+        }
+        catch (const std::out_of_range&)
+        {
+            return; // too large or too small for a float
+        }
+    }
+
+    std::lock_guard<std::mutex> lock(bufferMutex);
+    try
+    {
+        floatData.push_back(value);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return;
+    }
+    ++valueCount;
+}
+
+// A line ended; true when it completed a ToF frame.
+bool prv_endLine()
+{
+    if (!currentValue.empty())
+        prv_storeValue();
+    currentValue.clear();
+
+    std::lock_guard<std::mutex> lock(bufferMutex);
+    if (valueCount == kValuesPerFrame)
+    {
+        // The previous frame's 64 values may still stand in front of this line's.
+        if (floatData.size() > static_cast<size_t>(kValuesPerFrame))
+            floatData.erase(floatData.begin(), floatData.end() - kValuesPerFrame);
+        valueCount = 0;
+        return true;
+    }
+    valueCount = 0;
+    floatData.clear(); // keeps its room: steady operation allocates nothing
+    return false;
+}
+} // namespace
+
+QelCode_t receiveSerialBytes(const char* bytes, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        circularBuffer.push(bytes[i]);
+
+    while (!circularBuffer.isEmpty())
+    {
+        const char b = circularBuffer.pop();
+        if (b == '\r')
+        {
+            expectingCR = true; // a CR only matters as the byte before LF
+            continue;
+        }
+        const bool afterCR = expectingCR;
+        expectingCR = false;
+
+        if (afterCR && b == '\n')
+        {
+            if (prv_endLine())
+                return QEL_FRAME_READY; // the frame stays in floatData for the hand-off
+        }
+        else if (b == ',')
+        {
+            if (!currentValue.empty())
+                prv_storeValue();
+            currentValue.clear();
+        }
+        else if (prv_isKept(b) && currentValue.size() <= kMaxValueText)
+        {
+            // One character past the limit is enough to know the text gives no value.
+            currentValue.push_back(b);
+        }
+    }
+    return QEL_OK;
+}
+
+void resetSerialParserForTesting()
+{
+    while (!circularBuffer.isEmpty())
+        circularBuffer.pop();
+    expectingCR = false;
+    valueCount = 0;
+    currentValue.clear();
+    std::lock_guard<std::mutex> lock(bufferMutex);
+    floatData.clear();
+}
+
+size_t currentValueCapacityForTesting()
+{
+    return currentValue.capacity();
+}

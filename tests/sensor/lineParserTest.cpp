@@ -1,0 +1,178 @@
+// The ToF line format, fed through a real pseudo-terminal and readSerialData.
+#include <fcntl.h>
+
+#include <cmath>
+#include <limits>
+
+#include "sensorPty.h"
+
+namespace
+{
+const std::string kLine = valueList(0, 64) + "\r\n";
+const std::vector<float> kValues = ascending(0, 64);
+
+// A line whose value 0 is the given text and values 1..63 are 1..63.
+std::string lineStartingWith(const std::string& text)
+{
+    return text + "," + valueList(1, 63) + "\r\n";
+}
+} // namespace
+
+TEST_F(SensorPty, LineFormat)
+{
+    std::vector<float> lfJoined = ascending(0, 63); // 63 and the next line's 0 run together
+    lfJoined.push_back(630.0f);
+    lfJoined.push_back(1.0f); // then nothing past the 65th value is kept
+
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        int frames;
+        std::vector<float> values; // floatData afterwards
+    } cases[] = {
+        {"64 values", kLine, 1, kValues},
+        {"trailing comma", valueList(0, 64) + ",\r\n", 1, kValues},
+        {"63 values", valueList(0, 63) + "\r\n", 0, {}},
+        {"65 values", valueList(0, 65) + "\r\n", 0, {}},
+        {"empty line", "\r\n", 0, {}},
+        {"CR LF alone takes the frame away", kLine + "\r\n", 1, {}},
+        {"LF alone never ends a line", valueList(0, 64) + "\n" + valueList(0, 64) + "\n", 0, lfJoined},
+        {"CR CR LF ends a line", valueList(0, 64) + "\r\r\n", 1, kValues},
+        {"CR inside a value is ignored", "1\r2," + valueList(1, 63) + "\r\n", 1,
+         [] { auto v = kValues; v[0] = 12; return v; }()},
+        {"CR space LF is no line end", valueList(0, 64) + "\r \n" + "\r\n", 1, kValues},
+        {"stray bytes separate nothing", "1 2\t3+;\x80\xff," + valueList(1, 63) + "\r\n", 1,
+         [] { auto v = kValues; v[0] = 123; return v; }()},
+        {"double commas give no value", valueList(0, 32) + ",," + valueList(32, 32) + "\r\n", 1, kValues},
+        {"a leading comma gives no value", "," + kLine, 1, kValues},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        resetSerialParserForTesting();
+        openPort();
+        EXPECT_EQ(framesFrom(c.bytes), c.frames);
+        EXPECT_EQ(floatDataSnapshot(), c.values);
+        closePort();
+    }
+}
+
+TEST_F(SensorPty, ValueTexts)
+{
+    const float none = -12345.0f; // marker: the text gives no value, so the line misses 64
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::string longestKept = "1." + std::string(254, '0'); // 256 characters
+    const struct
+    {
+        std::string text;
+        float value;
+    } cases[] = {
+        {"NaN", 0.0f}, {"nan", 0.0f}, {"NAN", nan}, {"Nan", nan}, {"inf", inf}, {"-INFINITY", -inf},
+        {"-1.5e2", -150.0f}, {"+5", 5.0f}, {"12abc", 12.0f}, {"0x10", 16.0f}, {"1234", 1234.0f},
+        {"257.0", 257.0f}, {"1e-37", 1e-37f}, {"abc", none}, {"-", none}, {".", none}, {"e5", none},
+        {"1e50", none}, {"-1e50", none}, {"1e-50", none},
+        // Every float written out in full fits the value text; anything longer gives no value.
+        {longestKept, 1.0f}, {"0" + longestKept, none},
+    };
+    openPort();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text.substr(0, 20));
+        resetSerialParserForTesting();
+        const int frames = framesFrom(lineStartingWith(c.text));
+        const std::vector<float> values = floatDataSnapshot();
+        if (c.value == none)
+        {
+            EXPECT_EQ(frames, 0);
+            EXPECT_TRUE(values.empty());
+            continue;
+        }
+        ASSERT_EQ(frames, 1);
+        ASSERT_EQ(values.size(), 64u);
+        if (std::isnan(c.value))
+            EXPECT_TRUE(std::isnan(values[0]));
+        else
+            EXPECT_EQ(values[0], c.value);
+        EXPECT_EQ(values[63], 63.0f);
+    }
+}
+
+TEST_F(SensorPty, PassStopsAtTheFirstFrameAndTheRestWaitsInTheRing)
+{
+    openPort();
+    // Line A is 183 bytes, line B 221: the first pass takes 256 bytes, completes A and leaves
+    // 73 bytes of B in the ring; the next pass reads the rest of B and completes it.
+    const std::string lineA = valueList(0, 64) + "\r\n";
+    const std::string lineB = valueList(64, 64) + "\r\n";
+    send(lineA + lineB);
+
+    EXPECT_EQ(readSerialData(), QEL_FRAME_READY);
+    EXPECT_EQ(floatDataSnapshot(), ascending(0, 64));
+    EXPECT_EQ(circularBuffer.size(), 256 - lineA.size());
+    EXPECT_EQ(queued(), lineA.size() + lineB.size() - 256);
+
+    EXPECT_EQ(readSerialData(), QEL_FRAME_READY);
+    EXPECT_EQ(floatDataSnapshot(), ascending(64, 64)) << "A's values must be trimmed away";
+    EXPECT_EQ(readSerialData(), QEL_OK);
+}
+
+TEST_F(SensorPty, ValueSplitAcrossReadsContinues)
+{
+    openPort();
+    EXPECT_EQ(framesFrom(valueList(0, 10) + ",12"), 0);
+    EXPECT_EQ(framesFrom("34," + valueList(11, 53) + "\r\n"), 1);
+    std::vector<float> expected = ascending(0, 64);
+    expected[10] = 1234;
+    EXPECT_EQ(floatDataSnapshot(), expected);
+}
+
+TEST_F(SensorPty, ClosedPortReadsNothingAndALineContinuesAcrossReopen)
+{
+    openPort();
+    EXPECT_EQ(framesFrom(valueList(0, 21) + ",2"), 0);
+    closePort();
+
+    // No port open: the pass reads nothing and parses nothing.
+    const std::string rest = "1," + valueList(22, 42) + "\r\n";
+    send(rest);
+    EXPECT_EQ(readSerialData(), QEL_OK);
+    EXPECT_EQ(queued(), rest.size());
+    EXPECT_TRUE(circularBuffer.isEmpty());
+    EXPECT_EQ(floatDataSnapshot(), ascending(0, 21));
+
+    // The reopened port's first bytes continue the value ("2" then "1" is 21) and the line.
+    openPort();
+    EXPECT_EQ(drain().front(), QEL_FRAME_READY);
+    EXPECT_EQ(floatDataSnapshot(), ascending(0, 64));
+}
+
+TEST_F(SensorPty, HangUpIsSilentAndReadErrorsAreReportedEveryPass)
+{
+    openPort();
+    send(valueList(0, 5));
+    ASSERT_EQ(readSerialData(), QEL_OK);
+
+    // The sensor end hangs up: reads give end of file, which is no error.
+    close(master);
+    master = -1;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(readSerialData(), QEL_OK);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    // A device whose reads fail: a directory takes the descriptor's place.
+    const int directory = open("/", O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(directory, 0);
+    ASSERT_EQ(dup2(directory, hSerial), hSerial);
+    close(directory);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        SCOPED_TRACE(pass);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(readSerialData(), QEL_READ_ERROR);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Read error: Is a directory\n");
+    }
+    EXPECT_TRUE(portOpened.load()) << "the reader never closes the port itself";
+    EXPECT_EQ(floatDataSnapshot(), ascending(0, 4)) << "the value in progress stays in progress";
+}

@@ -1,0 +1,73 @@
+// The parser's memory stays bounded whatever the input, without changing what it reports.
+#include "sensorPty.h"
+
+namespace
+{
+// Streams `total` bytes made of `pattern` repeated through the reader's parse step, in
+// pieces no larger than the ring's free room, as the reader reads them.
+void streamThroughParser(const std::string& pattern, size_t total, size_t* frames)
+{
+    std::string block;
+    while (block.size() < 65536)
+        block += pattern;
+    for (size_t done = 0; done < total;)
+    {
+        for (size_t at = 0; at < block.size() && done < total;)
+        {
+            const size_t n = std::min({circularBuffer.freeRoom(), block.size() - at, total - done});
+            *frames += receiveSerialBytes(block.data() + at, n) == QEL_FRAME_READY;
+            at += n;
+            done += n;
+        }
+    }
+}
+} // namespace
+
+TEST(ParserBounds, MemoryStaysFlatWhileEndlessInputStreamsThrough)
+{
+    const size_t total = 100u << 20;
+    const std::string line = valueList(1000, 64);
+    const struct
+    {
+        const char* name;
+        std::string pattern;
+    } cases[] = {
+        {"LF-only lines", line + "\n"},
+        {"one endless value text", "1234 5678 "},
+        {"no line end", line + ","},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        resetSerialParserForTesting();
+        size_t frames = 0;
+        streamThroughParser(c.pattern, total, &frames);
+        EXPECT_LE(floatDataSnapshot().capacity(), 256u);
+        EXPECT_LE(currentValueCapacityForTesting(), 512u);
+        EXPECT_EQ(frames, 0u);
+
+        // Nothing observable changed: the flood ends as a discarded line and the next line is
+        // a frame as before.
+        const size_t before = frames;
+        const std::string endThenFrame = "\r\n" + valueList(0, 64) + "\r\n";
+        streamThroughParser(endThenFrame, endThenFrame.size(), &frames);
+        EXPECT_EQ(floatDataSnapshot(), ascending(0, 64));
+        EXPECT_EQ(frames - before, 1u);
+    }
+}
+
+TEST(ParserBounds, LongLinesStillCountAsTooLong)
+{
+    // Values past the 65th are not kept, yet the line is still too long to be a frame: a
+    // count that stopped at 64 would complete a frame here.
+    for (int count : {65, 66, 200, 100000})
+    {
+        SCOPED_TRACE(count);
+        resetSerialParserForTesting();
+        const std::string line = valueList(0, count) + "\r\n";
+        size_t frames = 0;
+        streamThroughParser(line, line.size(), &frames);
+        EXPECT_EQ(frames, 0u);
+        EXPECT_TRUE(floatDataSnapshot().empty());
+    }
+}

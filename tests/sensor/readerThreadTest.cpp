@@ -1,0 +1,203 @@
+// The reader thread, whole lines larger than the ring, and closing the port under a running reader.
+#include <fcntl.h>
+
+#include <atomic>
+#include <cmath>
+
+#include "sensorPty.h"
+
+namespace
+{
+// A realistic sensor line of 384 bytes: 64 four-digit values separated by ", ".
+std::string sensorLine(int seq)
+{
+    std::string line;
+    char value[16];
+    for (int k = 0; k < 64; ++k)
+    {
+        std::snprintf(value, sizeof value, k ? ", %04d" : "%04d", (seq * 7 + k) % 10000);
+        line += value;
+    }
+    return line + "\r\n";
+}
+
+// Values of sensorLine(seq) as parsed.
+float sensorValue(int seq, int k)
+{
+    return static_cast<float>((seq * 7 + k) % 10000);
+}
+
+const std::string kShortLine = valueList(0, 64) + "\r\n";
+
+template <typename Predicate>
+bool waitFor(Predicate done, std::chrono::seconds limit = std::chrono::seconds(30))
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+void writeAll(int fd, const std::string& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size())
+    {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0)
+            return;
+        done += static_cast<size_t>(n);
+    }
+}
+} // namespace
+
+TEST_F(SensorPty, StopBeforeTheFirstPassEndsTheThreadWithoutAPass)
+{
+    openPort();
+    send(kShortLine);
+    endSerialThread();
+    std::thread reader(startSerialThread);
+    reader.join();
+    rearmSerialThreadForTesting();
+    EXPECT_EQ(queued(), kShortLine.size()) << "a pass was made";
+    EXPECT_TRUE(floatDataSnapshot().empty());
+}
+
+TEST_F(SensorPty, RunningReaderHandsOutEachLineAndStopsWhenAsked)
+{
+    openPort();
+    rearmSerialThreadForTesting();
+    std::thread reader(startSerialThread);
+    for (int seq = 0; seq < 5; ++seq)
+    {
+        SCOPED_TRACE(seq);
+        writeAll(master, sensorLine(seq));
+        std::array<std::array<float, 8>, 8> matrix{};
+        EXPECT_TRUE(waitFor([&] { return getToFData(matrix) && matrix[0][0] == sensorValue(seq, 0); }));
+        EXPECT_EQ(matrix[7][7], sensorValue(seq, 63));
+    }
+    endSerialThread();
+    reader.join();
+    rearmSerialThreadForTesting();
+}
+
+// Lines of about 384 bytes are larger than the 256-byte ring. Delivered whole (as a USB device
+// does) or paced at 460800 baud (as a UART does), every one of them must become a frame: a pass
+// takes no more than the ring has room for and leaves the rest in the terminal's queue.
+TEST_F(SensorPty, EveryLineLargerThanTheRingBecomesAFrame)
+{
+    ASSERT_EQ(sensorLine(0).size(), 384u);
+    const int lineCount = 300;
+    for (const bool paced : {false, true})
+    {
+        SCOPED_TRACE(paced ? "paced at 460800 baud" : "one whole line per write");
+        resetSerialParserForTesting();
+        openPort(460800);
+        std::thread sensor([&] {
+            const auto start = std::chrono::steady_clock::now();
+            size_t sent = 0;
+            for (int seq = 0; seq < lineCount; ++seq)
+            {
+                const std::string line = sensorLine(seq);
+                if (!paced)
+                {
+                    writeAll(master, line);
+                    continue;
+                }
+                // 46080 bytes per second: a few bytes at a time, on schedule.
+                for (size_t at = 0; at < line.size(); at += 16)
+                {
+                    std::this_thread::sleep_until(start + std::chrono::microseconds(sent * 1000000 / 46080));
+                    const std::string piece = line.substr(at, 16);
+                    writeAll(master, piece);
+                    sent += piece.size();
+                }
+            }
+        });
+
+        // The reader's own rhythm: one pass, then about 5 ms.
+        int frames = 0;
+        bool allInOrder = true;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (frames < lineCount && std::chrono::steady_clock::now() < deadline)
+        {
+            if (readSerialData() == QEL_FRAME_READY)
+            {
+                const std::vector<float> values = floatDataSnapshot();
+                allInOrder = allInOrder && values.size() == 64 && values[0] == sensorValue(frames, 0) &&
+                             values[63] == sensorValue(frames, 63);
+                ++frames;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        sensor.join();
+        EXPECT_EQ(frames, lineCount);
+        EXPECT_TRUE(allInOrder);
+        closePort();
+    }
+}
+
+// The panel closes and reopens the port while the reader thread runs and the sensor streams.
+// No pass may read a descriptor after its close: right after each close the test takes the
+// freed number for a pipe holding one byte, and that byte must still be there at the reopen.
+TEST_F(SensorPty, ClosingNeverOverlapsAPassAndLinesSurviveReopening)
+{
+    openPort();
+    rearmSerialThreadForTesting();
+    testing::internal::CaptureStderr();
+    std::thread reader(startSerialThread);
+
+    std::atomic<bool> streaming{true};
+    std::atomic<int> linesSent{0};
+    std::thread sensor([&] {
+        for (int seq = 0; streaming; ++seq)
+        {
+            writeAll(master, sensorLine(seq));
+            linesSent = seq + 1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+
+    int reusedAndUntouched = 0;
+    int cycles = 300;
+    for (int cycle = 0; cycle < cycles; ++cycle)
+    {
+        std::this_thread::sleep_for(std::chrono::microseconds(300 + (cycle % 7) * 700));
+        const int closedNumber = hSerial;
+        closePort();
+
+        int pipeEnds[2];
+        ASSERT_EQ(pipe(pipeEnds), 0);
+        ASSERT_EQ(write(pipeEnds[1], "7", 1), 1);
+        std::this_thread::sleep_for(std::chrono::microseconds((cycle % 5) * 500));
+        int waiting = 0;
+        ioctl(pipeEnds[0], FIONREAD, &waiting);
+        EXPECT_EQ(waiting, 1) << "a pass read the closed descriptor's number in cycle " << cycle;
+        // A pass reading the write end instead would fail and print a read error.
+        reusedAndUntouched += ((pipeEnds[0] == closedNumber || pipeEnds[1] == closedNumber) && waiting == 1);
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+
+        ASSERT_EQ(openCOMPort(slavePath, 460800, 0, 0), QEL_OK);
+        portOpened.store(true, std::memory_order_release);
+    }
+    EXPECT_GT(reusedAndUntouched, cycles / 2) << "the test did not take over the closed number";
+
+    // Every line goes through whole: the last one sent arrives, complete and in order.
+    streaming = false;
+    sensor.join();
+    const int last = linesSent - 1;
+    std::array<std::array<float, 8>, 8> matrix{};
+    EXPECT_TRUE(waitFor([&] { return getToFData(matrix) && matrix[0][0] == sensorValue(last, 0); }));
+    for (int k = 0; k < 64; ++k)
+        ASSERT_EQ(matrix[k / 8][k % 8], sensorValue(last, k)) << "zone " << k;
+
+    endSerialThread();
+    reader.join();
+    rearmSerialThreadForTesting();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "no pass may fail its read";
+}

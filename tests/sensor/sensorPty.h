@@ -1,0 +1,135 @@
+#pragma once
+// A pseudo-terminal standing in for the sensor: the code under test opens its slave as the
+// serial device and the test writes sensor bytes into the master, so every read, fcntl and
+// tcsetattr runs against a real terminal.
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sensor/serialComms.h"
+#include "sensor/serialCommsInternal.h"
+#include "sensor/serialReaderTesting.h"
+#include "sensor/serialSettings.h"
+
+// "v0,v1,...,v63" from a first value upward, without the line end.
+inline std::string valueList(int first, int count)
+{
+    std::string text;
+    for (int k = 0; k < count; ++k)
+        text += (k ? "," : "") + std::to_string(first + k);
+    return text;
+}
+
+inline std::vector<float> ascending(int first, int count)
+{
+    std::vector<float> values;
+    for (int k = 0; k < count; ++k)
+        values.push_back(static_cast<float>(first + k));
+    return values;
+}
+
+inline std::vector<float> floatDataSnapshot()
+{
+    std::lock_guard<std::mutex> lock(bufferMutex);
+    return floatData;
+}
+
+class SensorPty : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        resetSerialParserForTesting();
+        char name[64] = {};
+        // The fixture keeps its own slave descriptor: it asks the input queue's length, and
+        // the terminal keeps its queue and settings while the code under test closes its own.
+        ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+        slavePath = name;
+    }
+
+    void TearDown() override
+    {
+        closePort();
+        close(master);
+        close(slave);
+        resetSerialParserForTesting();
+    }
+
+    // As the panel does: open, and only on success raise the flag with release.
+    void openPort(unsigned int baud = 115200)
+    {
+        ASSERT_EQ(openCOMPort(slavePath, baud, 0, 0), QEL_OK);
+        portOpened.store(true, std::memory_order_release);
+    }
+
+    // As the panel does: flag cleared first, then the close.
+    void closePort()
+    {
+        if (portOpened.load())
+        {
+            portOpened.store(false, std::memory_order_release);
+            closeCOMPort();
+        }
+    }
+
+    size_t queued() const
+    {
+        int n = 0;
+        ioctl(slave, FIONREAD, &n);
+        return static_cast<size_t>(n);
+    }
+
+    // Writes to the master and waits until the terminal has moved it all into the slave's
+    // input queue (the transfer is asynchronous), so the next pass sees every byte.
+    void send(const std::string& bytes)
+    {
+        const size_t before = queued();
+        size_t done = 0;
+        while (done < bytes.size())
+        {
+            const ssize_t n = write(master, bytes.data() + done, bytes.size() - done);
+            ASSERT_GT(n, 0);
+            done += static_cast<size_t>(n);
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (queued() < before + bytes.size())
+        {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "bytes never reached the slave";
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    }
+
+    // Passes until the input queue and the ring are both empty; the results in order.
+    std::vector<QelCode_t> drain()
+    {
+        std::vector<QelCode_t> results;
+        for (int i = 0; i < 10000; ++i)
+        {
+            const QelCode_t r = readSerialData();
+            results.push_back(r);
+            if (r == QEL_READ_ERROR || (r == QEL_OK && queued() == 0 && circularBuffer.isEmpty()))
+                break;
+        }
+        return results;
+    }
+
+    // send, then drain: the number of frames the bytes completed.
+    int framesFrom(const std::string& bytes)
+    {
+        send(bytes);
+        int frames = 0;
+        for (QelCode_t r : drain())
+            frames += (r == QEL_FRAME_READY);
+        return frames;
+    }
+
+    int master = -1;
+    int slave = -1;
+    std::string slavePath;
+};

@@ -1,0 +1,201 @@
+// Opening, configuring and closing the serial device.
+#include <dirent.h>
+#include <fcntl.h>
+#include <termios.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "sensor/serialPortTesting.h"
+#include "sensorPty.h"
+
+namespace
+{
+int openDescriptors()
+{
+    int count = 0;
+    DIR* dir = opendir("/proc/self/fd");
+    while (dir && readdir(dir))
+        ++count;
+    if (dir)
+        closedir(dir);
+    return count;
+}
+
+struct OpenOutcome
+{
+    QelCode_t result;
+    std::string diagnostic;
+    int leakedDescriptors;
+};
+
+OpenOutcome openAndClose(const std::string& name, unsigned int baud)
+{
+    const int before = openDescriptors();
+    testing::internal::CaptureStderr();
+    const QelCode_t result = openCOMPort(name, baud, 0, 0);
+    const std::string diagnostic = testing::internal::GetCapturedStderr();
+    if (result == QEL_OK)
+        closeCOMPort();
+    return {result, diagnostic, openDescriptors() - before};
+}
+
+class RegularFile
+{
+public:
+    RegularFile()
+    {
+        // Under /dev, so that the name is used as given.
+        char pattern[] = "/dev/shm/korvPortXXXXXX";
+        const int fd = mkstemp(pattern);
+        close(fd);
+        path = pattern;
+    }
+    ~RegularFile() { unlink(path.c_str()); }
+    std::string path;
+};
+} // namespace
+
+TEST(DevicePath, BareNamesGoUnderDevAndDevPathsStayAsGiven)
+{
+    const struct
+    {
+        const char* name;
+        const char* path;
+    } cases[] = {
+        {"ttyACM0", "/dev/ttyACM0"},
+        {"/dev/ttyS1", "/dev/ttyS1"},
+        {"x/dev/ttyS1", "/dev/x/dev/ttyS1"}, // only a match at the very start counts
+        {"/devttyS1", "/dev//devttyS1"},
+        {"pts/3", "/dev/pts/3"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(prv_devicePath(c.name), c.path);
+    }
+}
+
+TEST_F(SensorPty, OpensByBareNameAndByDevPathAndLeavesTheDescriptorBlocking)
+{
+    const std::string bareName = slavePath.substr(std::string("/dev/").size());
+    for (const std::string& name : {bareName, slavePath})
+    {
+        SCOPED_TRACE(name);
+        const OpenOutcome outcome = openAndClose(name, 115200);
+        EXPECT_EQ(outcome.result, QEL_OK);
+        EXPECT_EQ(outcome.diagnostic, "");
+        EXPECT_EQ(outcome.leakedDescriptors, 0) << "closeCOMPort must release the descriptor";
+    }
+
+    // Opened with O_NONBLOCK so a terminal without CLOCAL cannot hold the open; between
+    // passes the descriptor is blocking again.
+    ASSERT_EQ(openCOMPort(slavePath, 9600, 0, 0), QEL_OK);
+    const int flags = fcntl(hSerial, F_GETFL);
+    EXPECT_EQ(flags & O_NONBLOCK, 0);
+    EXPECT_EQ(flags & O_ACCMODE, O_RDWR);
+    closeCOMPort();
+}
+
+TEST_F(SensorPty, FailuresReportOnceCloseWhatTheyOpenedAndLeakNothing)
+{
+    RegularFile file;
+    const struct
+    {
+        std::string name;
+        unsigned int baud;
+        QelCode_t result;
+        std::string diagnostic;
+    } cases[] = {
+        {"x/dev/ttyS1", 115200, QEL_OPEN_FAILED, "Error opening serial port: No such file or directory\n"},
+        {"ttyKorvNoSuchDevice", 9600, QEL_OPEN_FAILED, "Error opening serial port: No such file or directory\n"},
+        {file.path, 9600, QEL_CONFIG_FAILED, "Error getting serial port attributes: Inappropriate ioctl for device\n"},
+        // The attribute read comes before the rate check.
+        {file.path, 230400, QEL_CONFIG_FAILED, "Error getting serial port attributes: Inappropriate ioctl for device\n"},
+        {slavePath, 230400, QEL_OPEN_FAILED, "Unsupported baud rate!\n"},
+        {slavePath, 4800, QEL_OPEN_FAILED, "Unsupported baud rate!\n"},
+        {slavePath, 0, QEL_OPEN_FAILED, "Unsupported baud rate!\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name + " at " + std::to_string(c.baud));
+        const OpenOutcome outcome = openAndClose(c.name, c.baud);
+        EXPECT_EQ(outcome.result, c.result);
+        EXPECT_EQ(outcome.diagnostic, c.diagnostic);
+        EXPECT_EQ(outcome.leakedDescriptors, 0);
+    }
+}
+
+TEST_F(SensorPty, EachSupportedRateIsAppliedBothWays)
+{
+    const struct
+    {
+        unsigned int baud;
+        speed_t speed;
+    } rates[] = {{9600, B9600}, {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200}, {460800, B460800}};
+    for (const auto& r : rates)
+    {
+        SCOPED_TRACE(r.baud);
+        speed_t looked = B0;
+        EXPECT_TRUE(prv_speedForBaud(r.baud, &looked));
+        EXPECT_EQ(looked, r.speed);
+
+        ASSERT_EQ(openCOMPort(slavePath, r.baud, 0, 0), QEL_OK);
+        termios applied{};
+        ASSERT_EQ(tcgetattr(slave, &applied), 0);
+        EXPECT_EQ(cfgetospeed(&applied), r.speed);
+        EXPECT_EQ(cfgetispeed(&applied), r.speed);
+        closeCOMPort();
+    }
+}
+
+TEST(PortSettings, EveryStopBitAndParityCodeBuildsExactlyItsControlFlags)
+{
+    for (int stopBits = 0; stopBits < 256; ++stopBits)
+        for (int parity = 0; parity < 256; ++parity)
+        {
+            const termios tty = prv_portSettings(B57600, static_cast<unsigned char>(stopBits), static_cast<unsigned char>(parity));
+            tcflag_t expected = B57600 | CS8 | CREAD | CLOCAL;
+            if (stopBits == 2)
+                expected |= CSTOPB;
+            if (parity == 1)
+                expected |= PARENB | PARODD;
+            if (parity == 2)
+                expected |= PARENB;
+            if (tty.c_cflag != expected || tty.c_iflag != 0 || tty.c_oflag != 0 || tty.c_lflag != 0 || tty.c_line != 0)
+            {
+                ADD_FAILURE() << "stop-bit code " << stopBits << ", parity code " << parity << ": c_cflag 0" << std::oct
+                              << tty.c_cflag << " expected 0" << expected;
+                return;
+            }
+            for (int i = 0; i < NCCS; ++i)
+                ASSERT_EQ(tty.c_cc[i], i == VMIN ? 1 : 0) << "control character " << i;
+        }
+}
+
+TEST_F(SensorPty, AppliedRecordIsRawWithTheChosenFraming)
+{
+    // A pseudo-terminal keeps CSTOPB and PARODD but drops PARENB; parity enable is checked on
+    // the built record above.
+    const struct
+    {
+        unsigned char stopBits;
+        unsigned char parity;
+        tcflag_t framing;
+    } cases[] = {{0, 0, 0}, {1, 0, 0}, {2, 0, CSTOPB}, {200, 1, PARODD}, {2, 2, CSTOPB}, {0, 77, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE("stop-bit code " + std::to_string(c.stopBits) + ", parity code " + std::to_string(c.parity));
+        ASSERT_EQ(openCOMPort(slavePath, 19200, c.stopBits, c.parity), QEL_OK);
+        termios applied{};
+        ASSERT_EQ(tcgetattr(slave, &applied), 0);
+        EXPECT_EQ(applied.c_iflag, 0u);
+        EXPECT_EQ(applied.c_oflag, 0u);
+        EXPECT_EQ(applied.c_lflag, 0u);
+        EXPECT_EQ(applied.c_cflag & (CSIZE | CSTOPB | PARODD | CREAD | CLOCAL | CRTSCTS | HUPCL),
+                  CS8 | CREAD | CLOCAL | c.framing);
+        EXPECT_EQ(applied.c_cc[VMIN], 1);
+        EXPECT_EQ(applied.c_cc[VTIME], 0);
+        closeCOMPort();
+    }
+}
