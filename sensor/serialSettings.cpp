@@ -1,0 +1,201 @@
+#include "sensor/serialSettings.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <imgui.h>
+
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "sensor/serialComms.h"
+#include "sensor/serialSettingsTesting.h"
+
+namespace
+{
+const char* const kDeviceDirectory = "/dev";
+
+// Where devices are listed and how the port is reached; only tests change them.
+std::string deviceDirectory = kDeviceDirectory;
+serialSettingsTesting::OpenPortFunction openPort = openCOMPort;
+serialSettingsTesting::ClosePortFunction closePort = closeCOMPort;
+
+// Character devices whose names begin with "tty", in the order the directory lists them.
+// Read afresh every frame, so a device plugged in or pulled out shows at once.
+std::vector<std::string> prv_scanSerialDevices(const char* directory)
+{
+    std::vector<std::string> names;
+    DIR* listing = opendir(directory);
+    if (listing == nullptr)
+    {
+        std::cerr << "Error opening directory: " << directory << std::endl;
+        return names;
+    }
+    while (const dirent* entry = readdir(listing))
+    {
+        if (std::strncmp(entry->d_name, "tty", 3) != 0)
+            continue;
+        const std::string path = std::string(directory) + "/" + entry->d_name;
+        struct stat status;
+        // stat follows links, so a link to a terminal counts as the terminal.
+        if (stat(path.c_str(), &status) == 0 && S_ISCHR(status.st_mode))
+            names.push_back(entry->d_name);
+    }
+    closedir(listing);
+    return names;
+}
+
+std::string prv_portName(const std::string& entry)
+{
+    if (deviceDirectory == kDeviceDirectory)
+        return entry;
+    return deviceDirectory + "/" + entry;
+}
+
+// The "COM Port" chooser. The choice is kept as a position, not a name: when devices come or
+// go before it, the same position names another device, and that is the one opened.
+QelCode_t prv_selectPortNumber(std::string* port)
+{
+    static int selectedComPortIndex = 0;
+
+    const std::vector<std::string> devices = prv_scanSerialDevices(deviceDirectory.c_str());
+    if (devices.empty())
+    {
+        ImGui::Text("No COM ports available.");
+        return QEL_NO_PORTS;
+    }
+    // A list that shrank below the position brings it back to its last entry.
+    if (selectedComPortIndex >= int(devices.size()))
+        selectedComPortIndex = int(devices.size()) - 1;
+
+    std::vector<const char*> labels;
+    labels.reserve(devices.size());
+    for (const std::string& name : devices)
+        labels.push_back(name.c_str());
+    ImGui::Combo("COM Port", &selectedComPortIndex, labels.data(), int(labels.size()), -1);
+    *port = prv_portName(devices[size_t(selectedComPortIndex)]);
+    return QEL_OK;
+}
+
+// The shown position is found again from the rate itself each frame.
+void prv_selectBaudRate(unsigned int* baud)
+{
+    static const unsigned int rates[] = {9600, 19200, 38400, 57600, 115200, 460800};
+    static const char* const labels[] = {"9600", "19200", "38400", "57600", "115200", "460800"};
+    constexpr int count = int(sizeof rates / sizeof rates[0]);
+
+    int position = 0;
+    for (int i = 0; i < count; ++i)
+        if (rates[i] == *baud)
+            position = i;
+    if (ImGui::Combo("Baud Rate", &position, labels, count, -1))
+        *baud = rates[position];
+}
+
+// No one-and-a-half stop bits exist on this platform: "1.5" hands code 1, which means one.
+void prv_selectStopBits(unsigned char* stopBits)
+{
+    static int stopBitsIndex = 0;
+    static const char* const labels[] = {"1", "1.5", "2"};
+
+    if (ImGui::Combo("Stop Bits", &stopBitsIndex, labels, 3, -1))
+        *stopBits = static_cast<unsigned char>(stopBitsIndex);
+}
+
+// The list shows "Even" before "Odd", but the codes are 1 for odd and 2 for even.
+void prv_selectParity(unsigned char* parity)
+{
+    static int parityIndex = 0;
+    static const char* const labels[] = {"None", "Even", "Odd"};
+    static const unsigned char codes[] = {0, 2, 1};
+
+    if (ImGui::Combo("Parity", &parityIndex, labels, 3, -1))
+        *parity = codes[parityIndex];
+}
+} // namespace
+
+// Draws the device and line-parameter choosers; QEL_OK when a device is listed, else
+// QEL_NO_PORTS.
+QelCode_t prv_configurePort(std::string* port, unsigned int* baud, unsigned char* stopBits, unsigned char* parity)
+{
+    const QelCode_t result = prv_selectPortNumber(port);
+    prv_selectBaudRate(baud);
+    prv_selectStopBits(stopBits);
+    prv_selectParity(parity);
+    return result;
+}
+
+// Open or close control with the outcome of the last attempt.
+void prv_managePort(std::string* port, unsigned int* baud, unsigned char* stopBits, unsigned char* parity,
+                    QelCode_t* code)
+{
+    static QelCode_t openComCode = QEL_OK;
+
+    if (portOpened.load(std::memory_order_acquire))
+    {
+        // A read error closes the port as the button does.
+        if (ImGui::Button("Close COM Port", ImVec2(0.0f, 0.0f)) || errorInSerialReadings)
+        {
+            // Cleared first, so the reader stops using the descriptor before it is closed.
+            portOpened.store(false, std::memory_order_release);
+            closePort();
+        }
+        return;
+    }
+    // Without a listed device there is nothing to open, and no message to show about it.
+    if (*code != QEL_OK)
+        return;
+
+    if (errorInSerialReadings)
+        ImGui::Text("Error while trying to read.");
+    if (ImGui::Button("Open COM Port", ImVec2(0.0f, 0.0f)))
+    {
+        openComCode = openPort(*port, *baud, *stopBits, *parity);
+        if (openComCode == QEL_OK)
+        {
+            // Raised only now that the descriptor is stored; the release publishes it.
+            portOpened.store(true, std::memory_order_release);
+            errorInSerialReadings = false;
+        }
+    }
+    else if (openComCode == QEL_OPEN_FAILED)
+    {
+        ImGui::Text("Failed to open serial port");
+    }
+    else if (openComCode == QEL_CONFIG_FAILED)
+    {
+        ImGui::Text("Error setting serial port state");
+    }
+}
+
+void serialComSettings()
+{
+    static unsigned int baudRate = 9600;
+    static unsigned char stopBits = 0;
+    static unsigned char parity = 0;
+
+    std::string port;
+    // Closed, or inside a collapsed or hidden window: nothing is scanned, drawn or closed.
+    if (!ImGui::CollapsingHeader("Serial Communication Settings", ImGuiTreeNodeFlags_DefaultOpen))
+        return;
+    QelCode_t code = QEL_NO_PORTS;
+    if (!portOpened.load(std::memory_order_acquire))
+        code = prv_configurePort(&port, &baudRate, &stopBits, &parity);
+    prv_managePort(&port, &baudRate, &stopBits, &parity, &code);
+}
+
+namespace serialSettingsTesting
+{
+void setDeviceDirectory(const std::string& directory)
+{
+    deviceDirectory = directory;
+}
+
+void setPortFunctions(OpenPortFunction open, ClosePortFunction close)
+{
+    openPort = open != nullptr ? open : openCOMPort;
+    closePort = close != nullptr ? close : closeCOMPort;
+}
+} // namespace serialSettingsTesting
