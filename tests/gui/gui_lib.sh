@@ -113,3 +113,24 @@ near()
 }
 
 GUI_DIR=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
+
+# Grey levels (red channel) of a line of pixels: column x=$2 from y=$3 for $4 pixels, or with
+# $5 = row, row y=$3 from x=$2. One value per output line, in order.
+pixel_line()
+{
+    local geometry
+    if [ "${5:-column}" = row ]; then geometry="${4}x1+$2+$3"; else geometry="1x$4+$2+$3"; fi
+    convert "$1" -crop "$geometry" +repage -depth 8 txt:- |
+        sed -n 's/^[0-9]*,[0-9]*: *(\([0-9]*\),.*/\1/p'
+}
+
+# Offset (from the line's start) and length of the first run of at least $2 values within $3 of
+# grey $1, read from stdin; prints "start length" or nothing.
+find_run()
+{
+    awk -v grey="$1" -v minlen="$2" -v tol="$3" '
+        { d = $1 - grey; if (d < 0) d = -d
+          if (d <= tol) { if (len == 0) start = NR - 1; len++ }
+          else { if (len >= minlen) { print start, len; found = 1; exit } len = 0 } }
+        END { if (!found && len >= minlen) print start, len }'
+}

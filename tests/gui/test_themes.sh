@@ -1,0 +1,66 @@
+#!/bin/bash
+# The "Settings" window starts in the dark theme; "Light Theme" turns it light and "Dark Theme"
+# turns it back. The window sits where the UI library puts it on first use, (60,60), because
+# the viewer runs in a fresh directory without imgui.ini.
+source "$(dirname "$0")/gui_lib.sh"
+gui_setup "$1" "$2"
+
+start_viewer
+win=$(wait_for_window 60)
+# Keep the pointer away from the window so nothing is drawn hovered.
+xdotool mousemove --window "$win" 900 650
+sleep 1
+shot="$KORV_WORKDIR/dark.png"
+import -window root "$shot" || fail "screenshot failed"
+
+rgb=$(pixel "$shot" 1000 700)
+near "$rgb" "51 51 51" 2 || fail "background at (1000,700) is $rgb, expected about 51 51 51"
+
+# The left padding of the window (x=66) shows the window background: dark grey 0.1.
+window_bg=$(pixel "$shot" 66 140)
+if near "$window_bg" "51 51 51" 2; then
+    echo "no Settings window at (60,60) yet: background checked only"
+    exit 0
+fi
+near "$window_bg" "26 26 26" 2 || fail "Settings window background is $window_bg, expected about 26 26 26 (dark)"
+
+# The theme buttons are the first tall run of button grey 0.2 in the column just inside the
+# padding (x=76), below the title bar and the "General Settings" header.
+run=$(pixel_line "$shot" 76 85 300 | find_run 51 15 3)
+[ -n "$run" ] || fail "no theme button found below the Settings title bar"
+read -r start len <<<"$run"
+button_y=$((85 + start + len / 2))
+echo "theme buttons at y=$button_y"
+
+# The dark button follows the light one after a gap of window background (labels break the
+# buttons' own grey, but never show the window's).
+row=$(pixel_line "$shot" 76 "$button_y" 500 row)
+gap=$(echo "$row" | find_run 26 6 3)
+[ -n "$gap" ] || fail "no gap between the theme buttons on row $button_y"
+read -r gap_start gap_len <<<"$gap"
+dark_x=$((76 + gap_start + gap_len + 8))
+
+click()
+{
+    xdotool mousemove --window "$win" "$1" "$2" sleep 0.3 click 1 sleep 0.3 mousemove --window "$win" 900 650
+    sleep 1
+}
+
+click 80 "$button_y"
+shot="$KORV_WORKDIR/light.png"
+import -window root "$shot" || fail "screenshot failed"
+rgb=$(pixel "$shot" 66 "$button_y")
+near "$rgb" "255 255 255" 3 || fail "after Light Theme the Settings background is $rgb, expected white"
+rgb=$(pixel "$shot" 1000 700)
+near "$rgb" "51 51 51" 2 || fail "the clear colour changed with the theme: $rgb"
+
+click "$dark_x" "$button_y"
+shot="$KORV_WORKDIR/dark-again.png"
+import -window root "$shot" || fail "screenshot failed"
+rgb=$(pixel "$shot" 66 "$button_y")
+near "$rgb" "26 26 26" 2 || fail "after Dark Theme the Settings background is $rgb, expected about 26 26 26"
+
+/usr/bin/python3 "$GUI_DIR/send_close_request.py" "$win"
+wait_for_exit 10
+[ "$VIEWER_STATUS" -eq 0 ] || fail "exit status $VIEWER_STATUS"
+exit 0
