@@ -1,0 +1,252 @@
+#include <cmath>
+#include <limits>
+
+#include "visualizerFixture.h"
+
+namespace
+{
+constexpr ImU32 kFloorColour = IM_COL32(80, 80, 80, 180);
+
+bool isOutline(const DrawnShape& s)
+{
+    return s.kind == DrawnShape::Stroke && (s.colour & 0x00FFFFFFu) == 0x00FFFFFFu;
+}
+
+struct Census
+{
+    int fills = 0, outlines = 0, floorLines = 0, other = 0;
+    std::vector<int> highlighted; // point index of each outlined fill
+    std::vector<ImU32> highlightColour;
+};
+
+Census census(const std::vector<DrawnShape>& shapes)
+{
+    Census c;
+    for (const DrawnShape& s : shapes)
+    {
+        if (s.kind == DrawnShape::Fill)
+            ++c.fills;
+        else if (isOutline(s))
+        {
+            ++c.outlines;
+            c.highlighted.push_back(c.fills - 1);
+            c.highlightColour.push_back((&s)[-1].colour);
+        }
+        else if (s.kind == DrawnShape::Stroke && s.colour == kFloorColour)
+            ++c.floorLines;
+        else
+            ++c.other;
+    }
+    return c;
+}
+
+void expectPoint(const DrawnShape& s, ImVec2 centre, float radius, ImU32 colour)
+{
+    EXPECT_EQ(s.kind, DrawnShape::Fill);
+    EXPECT_NEAR(s.centre.x, centre.x, 0.01f);
+    EXPECT_NEAR(s.centre.y, centre.y, 0.01f);
+    EXPECT_NEAR(s.radius, radius, 0.01f);
+    EXPECT_EQ(s.colour, colour);
+}
+
+const ImVec2 kRegion(600, 600);
+} // namespace
+
+using VoxelView = VisualizerTest;
+
+TEST_F(VoxelView, LowResolutionGeometryOfTheWorkedExample)
+{
+    const Hosted h = host(kRegion, &render3DVoxelGrid);
+    ASSERT_GE(h.shapes.size(), 3u);
+    // All zeros: point [0][0][0] is inactive grey, alpha 20 x 0.5916.
+    expectPoint(h.shapes.front(), h.pos + ImVec2(113.66f, 116.99f), 4.14f, IM_COL32(80, 80, 80, 11));
+    // The last point, [7][7][7], is the highlighted one of its column, then its outline and 18 floor lines.
+    const DrawnShape& last = h.shapes[h.shapes.size() - 20];
+    expectPoint(last, h.pos + ImVec2(436.39f, 381.99f), 3.03f, IM_COL32(0, 0, 255, 255));
+    EXPECT_TRUE(isOutline(h.shapes[h.shapes.size() - 19]));
+    EXPECT_EQ(h.shapes[h.shapes.size() - 19].colour, IM_COL32(255, 255, 255, 64)); // 150 x 0.4330
+
+    const Census c = census(h.shapes);
+    EXPECT_EQ(c.fills, 512);
+    EXPECT_EQ(c.outlines, 64);
+    EXPECT_EQ(c.floorLines, 18);
+    EXPECT_EQ(c.other, 0);
+}
+
+TEST_F(VoxelView, OutlineAlphaFollowsPerspective)
+{
+    visualizerState().currentTofData = filled(300.0f);
+    const Hosted h = host(kRegion, &render3DVoxelGrid);
+    ASSERT_GE(h.shapes.size(), 2u);
+    expectPoint(h.shapes[0], h.pos + ImVec2(113.66f, 116.99f), 4.14f, IM_COL32(255, 0, 0, 255));
+    EXPECT_TRUE(isOutline(h.shapes[1]));
+    EXPECT_EQ(h.shapes[1].colour, IM_COL32(255, 255, 255, 88));
+    EXPECT_NEAR(h.shapes[1].centre.x, h.shapes[0].centre.x, 0.01f);
+}
+
+TEST_F(VoxelView, FloorGridLinesAcrossTheDepthAreLevelAndCentred)
+{
+    const Hosted h = host(kRegion, &render3DVoxelGrid);
+    std::vector<DrawnShape> lines;
+    for (const DrawnShape& s : h.shapes)
+        if (s.colour == kFloorColour)
+            lines.push_back(s);
+    ASSERT_EQ(lines.size(), 18u);
+    // The library draws lines through pixel centres, half a pixel right of and below the points given.
+    const float cx = h.pos.x + 300.0f + 0.5f;
+    for (int n = 0; n < 9; ++n)
+    {
+        SCOPED_TRACE(testing::Message() << "line " << n);
+        // With no yaw both ends share their depth, so the line is level and symmetric.
+        EXPECT_LT(lines[n].max.y - lines[n].min.y, 3.01f); // no taller than the drawn line is wide
+        EXPECT_NEAR(lines[n].centre.x, cx, 0.01f);
+        if (n > 0)
+        {
+            EXPECT_LT(lines[n].centre.y, lines[n - 1].centre.y) << "deeper lines sit higher";
+        }
+    }
+}
+
+TEST_F(VoxelView, HighlightedLayerPerColumn)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        float value, minDist;
+        int layer;
+        ImU32 colour;
+    };
+    const Case cases[] = {
+        {0, 0, 7, IM_COL32(0, 0, 255, 255)},       {125, 0, 3, IM_COL32(0, 214, 0, 255)},
+        {250, 0, 0, IM_COL32(255, 0, 0, 255)},     {300, 0, 0, IM_COL32(255, 0, 0, 255)},
+        {nan, 0, 7, IM_COL32(255, 0, 0, 255)},     {100, 250, 7, IM_COL32(0, 0, 255, 255)},
+        {300, 250, 7, IM_COL32(255, 0, 0, 255)},   {100, 300, 0, IM_COL32(255, 0, 0, 255)},
+        {nan, 300, 7, IM_COL32(255, 0, 0, 255)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "value " << c.value << " minDist " << c.minDist);
+        visualizerState().currentTofData = filled(c.value);
+        visualizerState().minDist = c.minDist;
+        const Census census_ = census(host(kRegion, &render3DVoxelGrid).shapes);
+        ASSERT_EQ(census_.highlighted.size(), 64u);
+        for (int column = 0; column < 64; ++column)
+        {
+            ASSERT_EQ(census_.highlighted[column], column * 8 + c.layer) << "column " << column;
+            ASSERT_EQ(census_.highlightColour[column], c.colour) << "column " << column;
+        }
+    }
+}
+
+TEST_F(VoxelView, HighResolutionPointCountsLayersAndReds)
+{
+    struct Case
+    {
+        int level;
+        int layerOf125;
+        unsigned red; // of a value of 250 or more
+        ImU32 greenOf125;
+    };
+    const Case cases[] = {
+        {1, 3, 232, IM_COL32(0, 232, 0, 255)},
+        {2, 7, 234, IM_COL32(0, 234, 0, 255)},
+        {3, 11, 238, IM_COL32(0, 238, 0, 255)},
+        {4, 15, 238, IM_COL32(0, 238, 0, 255)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "level " << c.level);
+        VisualizerState& s = visualizerState();
+        s.useHighRes3D = true;
+        s.interpolationLevel = c.level;
+        const int side = 8 * c.level;
+
+        // Left half 125, right half 300: two kinds of column.
+        for (auto& row : s.currentTofData)
+            for (int col = 0; col < 8; ++col)
+                row[col] = col < 4 ? 125.0f : 300.0f;
+        interpolateToFData();
+        const Census got = census(host(kRegion, &renderHighRes3DVoxelGrid).shapes);
+        EXPECT_EQ(got.fills, side * side * side);
+        EXPECT_EQ(got.outlines, side * side);
+        EXPECT_EQ(got.floorLines + got.other, 0);
+        ASSERT_EQ(got.highlighted.size(), static_cast<size_t>(side * side));
+        // Column (0, 0) holds 125, the last column of the first row 300.
+        EXPECT_EQ(got.highlighted[0], c.layerOf125);
+        EXPECT_EQ(got.highlightColour[0], c.greenOf125);
+        EXPECT_EQ(got.highlighted[side - 1], (side - 1) * side);
+        EXPECT_EQ(got.highlightColour[side - 1], IM_COL32(c.red, 0, 0, 255));
+    }
+}
+
+TEST_F(VoxelView, HighResolutionCentrePointAtLevelOne)
+{
+    visualizerState().useHighRes3D = true;
+    const Hosted h = host(kRegion, &renderHighRes3DVoxelGrid);
+    const ImVec2 centre = h.pos + ImVec2(300, 270);
+    const DrawnShape* nearest = nullptr;
+    float best = 1e9f;
+    for (const DrawnShape& s : h.shapes)
+    {
+        const float d = std::hypot(s.centre.x - centre.x, s.centre.y - centre.y);
+        if (s.kind == DrawnShape::Fill && d < best)
+        {
+            best = d;
+            nearest = &s;
+        }
+    }
+    ASSERT_NE(nearest, nullptr);
+    // [4][4][4] lies on the centre at depth 0: p = 0.5, radius 7 x 0.5, grey alpha 25 x 0.5.
+    expectPoint(*nearest, centre, 3.5f, IM_COL32(80, 80, 80, 12));
+    EXPECT_LT(best, 1e-3f);
+}
+
+TEST_F(VoxelView, BackgroundOpacityScalesAndClampsInactiveAlpha)
+{
+    struct Case
+    {
+        float opacity;
+        int fills;
+        bool greySaturated;
+    };
+    // 0 hides every inactive point; a typed-in 30 gives alphas far above 255, held at 255.
+    const Case cases[] = {{0.0f, 64, false}, {30.0f, 512, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "opacity " << c.opacity);
+        visualizerState().backgroundOpacity = c.opacity;
+        const Hosted h = host(kRegion, &render3DVoxelGrid);
+        const Census got = census(h.shapes);
+        EXPECT_EQ(got.fills, c.fills);
+        EXPECT_EQ(got.floorLines, 18);
+        for (const DrawnShape& s : h.shapes)
+        {
+            if (s.kind == DrawnShape::Fill && (s.colour & 0x00FFFFFFu) == IM_COL32(80, 80, 80, 0))
+            {
+                ASSERT_EQ(s.colour >> IM_COL32_A_SHIFT, 255u);
+            }
+        }
+    }
+}
+
+TEST_F(VoxelView, RotationTurnsTheCloudAboutTheVerticalAxis)
+{
+    // Yaw pi mirrors the cloud left to right and front to back: [0][0][0] lands where
+    // [0][7][7] was, with the same radius.
+    auto fills = [](const Hosted& h) {
+        std::vector<DrawnShape> out;
+        for (const DrawnShape& s : h.shapes)
+            if (s.kind == DrawnShape::Fill)
+                out.push_back(s);
+        return out;
+    };
+    const std::vector<DrawnShape> still = fills(host(kRegion, &render3DVoxelGrid));
+    visualizerState().rotationTimer = 2.0f * 3.14159265f;
+    const std::vector<DrawnShape> turned = fills(host(kRegion, &render3DVoxelGrid));
+    ASSERT_EQ(still.size(), 512u);
+    ASSERT_EQ(turned.size(), 512u);
+    const DrawnShape& mirrorOf = still[7 * 8 + 7];
+    EXPECT_NEAR(turned[0].centre.x, mirrorOf.centre.x, 0.05f);
+    EXPECT_NEAR(turned[0].centre.y, mirrorOf.centre.y, 0.05f);
+    EXPECT_NEAR(turned[0].radius, mirrorOf.radius, 0.01f);
+}

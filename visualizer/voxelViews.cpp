@@ -1,0 +1,236 @@
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "visualizer/colorRamp.h"
+#include "visualizer/visualizer.h"
+#include "visualizer/visualizerState.h"
+
+namespace
+{
+// Fixed tilt of 0.2 rad about the horizontal axis (single-precision cos and sin of 0.2).
+constexpr float kTiltCos = 0.9800666f;
+constexpr float kTiltSin = 0.19866933f;
+constexpr float kPerspective = 0.001f;
+constexpr float kDepthCompression = 0.8f;
+
+constexpr ImU32 kFloorColour = IM_COL32(80, 80, 80, 180);
+
+// Screen frame of one view, taken once per call.
+struct ViewFrame
+{
+    float cell; // spacing of the 8 zones across the shorter side
+    float cx;
+    float cy;
+    float sinYaw;
+    float cosYaw;
+};
+
+struct Projected
+{
+    ImVec2 at;
+    float scale; // perspective factor p: 0.5 at depth 0
+    bool visible;
+};
+
+ViewFrame prv_viewFrame(float rotationTimer)
+{
+    const ImVec2 pos = ImGui::GetCursorScreenPos();
+    const ImVec2 avail = ImGui::GetContentRegionAvail();
+    const float shorter = std::min(avail.x, avail.y);
+    const float yaw = 0.5f * rotationTimer;
+    ViewFrame f;
+    f.cell = shorter / 6 * 0.9f;
+    // The cloud sits a little above the middle so the floor grid fits below it.
+    f.cx = pos.x + 0.5f * avail.x;
+    f.cy = pos.y + 0.45f * avail.y;
+    f.sinYaw = std::sin(yaw);
+    f.cosYaw = std::cos(yaw);
+    return f;
+}
+
+// Yaw about the vertical axis, fixed tilt, mild perspective. A point exactly on the
+// perspective's pole (depth -2000, only reached in windows thousands of pixels tall) has no
+// finite image and is not drawn.
+Projected prv_project(const ViewFrame& f, float x, float y, float z)
+{
+    const float x1 = x * f.cosYaw - z * f.sinYaw;
+    const float z1 = x * f.sinYaw + z * f.cosYaw;
+    const float y2 = y * kTiltCos - z1 * kTiltSin;
+    const float z2 = z1 * kTiltCos + y * kTiltSin;
+    const float denominator = (z2 * kPerspective + 1) + 1;
+    if (denominator == 0.0f)
+        return {ImVec2(0.0f, 0.0f), 0.0f, false};
+    const float p = 1 / denominator;
+    return {ImVec2(f.cx + x1 * p, f.cy + y2 * p), p, true};
+}
+
+// Alpha from a float: clamped to 0..255 and truncated, so it never wraps into the colour.
+unsigned int prv_alpha(float alpha)
+{
+    if (!(alpha > 0.0f))
+        return 0u;
+    if (alpha >= 255.0f)
+        return 255u;
+    return static_cast<unsigned int>(alpha);
+}
+
+float prv_levelBrightness(int level)
+{
+    switch (level)
+    {
+    case 1: return 0.7f;
+    case 2: return 1.0f;
+    case 3: return 1.2f;
+    case 4: return 1.2f;
+    default: return 1.0f;
+    }
+}
+
+// Radius factor shared by both views above level 2: denser grids keep visible points.
+float prv_denseRadiusFactor(int level)
+{
+    return std::max(8 / std::sqrt(static_cast<float>(level)), 4.0f);
+}
+
+// Depth index a value highlights, of deepest index `deepest`: near values sit at the back
+// (deepest), values of 250 and more at the front. NaN goes to the back.
+int prv_highlightedLayer(float value, float minDist, int deepest)
+{
+    float t = (value > kFarDistance ? 0.0f : kFarDistance - value) / (kFarDistance - minDist);
+    if (!(t < 1.0f))
+        t = 1.0f;
+    else if (!(t > 0.0f))
+        t = 0.0f;
+    return static_cast<int>(t * static_cast<float>(deepest));
+}
+
+void prv_floorGrid(ImDrawList* drawList, const ViewFrame& f)
+{
+    const float c = f.cell;
+    const float floorY = 4.5f * c;
+    auto line = [&](float xa, float za, float xb, float zb) {
+        const Projected a = prv_project(f, xa, floorY, za);
+        const Projected b = prv_project(f, xb, floorY, zb);
+        if (a.visible && b.visible)
+            drawList->AddLine(a.at, b.at, kFloorColour, 1.0f);
+    };
+    // Nine lines each way: they reach one spacing past the far and right side of the cloud.
+    for (int n = 0; n < 9; ++n)
+    {
+        const float z = (n - 3.5f) * c * kDepthCompression;
+        line(-3.5f * c, z, 3.5f * c, z);
+    }
+    const float zEnd = kDepthCompression * 3.5f * c;
+    for (int n = 0; n < 9; ++n)
+    {
+        const float x = (n - 3.5f) * c;
+        line(x, -zEnd, x, zEnd);
+    }
+}
+} // namespace
+
+void render3DVoxelGrid()
+{
+    const VisualizerState& s = visualizerState();
+
+    ImGui::Text("3D Voxel Grid (Front View)");
+    ImGui::Separator();
+    ImDrawList* drawList = ImGui::GetWindowDrawList();
+    const ViewFrame f = prv_viewFrame(s.rotationTimer);
+
+    const int level = s.interpolationLevel;
+    const float radiusFactor = level <= 2 ? 7.0f : prv_denseRadiusFactor(level);
+    const float gain = 1.2f * prv_levelBrightness(level);
+    const float c = f.cell;
+    const float spacing = s.pointSpacing;
+
+    for (int i = 0; i < 8; ++i)
+    {
+        for (int j = 0; j < 8; ++j)
+        {
+            const float d = s.currentTofData[i][j];
+            for (int k = 0; k < 8; ++k)
+            {
+                const float x = (j - 3.5f) * c * spacing;
+                const float y = (i - 3.5f) * c * spacing;
+                const float z = (k - 3.5f) * (kDepthCompression * c) * spacing;
+                const Projected pt = prv_project(f, x, y, z);
+                if (!pt.visible)
+                    continue;
+                const float radius = radiusFactor * pt.scale * s.pointSizeMultiplier;
+
+                if (k == prv_highlightedLayer(d, s.minDist, 7))
+                {
+                    drawList->AddCircleFilled(pt.at, radius, distanceToColor(d, s.minDist, gain, false), 0);
+                    drawList->AddCircle(pt.at, radius, IM_COL32(255, 255, 255, prv_alpha(pt.scale * 150)), 0, 1.5f);
+                }
+                else
+                {
+                    const unsigned int alpha = prv_alpha(20 * pt.scale * s.backgroundOpacity);
+                    drawList->AddCircleFilled(pt.at, radius, IM_COL32(80, 80, 80, alpha), 0);
+                }
+            }
+        }
+    }
+    prv_floorGrid(drawList, f);
+}
+
+void renderHighRes3DVoxelGrid()
+{
+    const VisualizerState& s = visualizerState();
+
+    ImGui::Text("High-Resolution 3D Voxel Grid");
+    ImGui::Separator();
+    ImDrawList* drawList = ImGui::GetWindowDrawList();
+    const ViewFrame f = prv_viewFrame(s.rotationTimer);
+
+    const int level = s.interpolationLevel;
+    const int side = 8 * level;
+    // The level is held within 1..4; the upper test keeps a broken promise from reading past
+    // the grid.
+    if (side <= 0 || side > kMaxGridSide)
+        return;
+
+    const float levelF = static_cast<float>(level);
+    const float c = f.cell / levelF;
+    const float spacing = s.pointSpacing;
+    const float radiusFactor = level <= 2 ? 7 / levelF : prv_denseRadiusFactor(level);
+    const float greyFactor = std::max(25 / levelF, 8.0f);
+    const float outlineFactor = 100 / levelF;
+    const float gain = std::max(1 / std::sqrt(levelF), 0.6f) * 1.3f * prv_levelBrightness(level);
+    // Offsets run from -side/2 to side/2 - 1: the cloud sits half a step off the centre.
+    const int half = side / 2;
+
+    for (int x = 0; x < side; ++x)
+    {
+        for (int y = 0; y < side; ++y)
+        {
+            for (int z = 0; z < side; ++z)
+            {
+                const float d = s.interpolatedTofData3D[x][y][z];
+                const float mx = (y - half) * c * spacing;
+                const float my = (x - half) * c * spacing;
+                const float mz = (z - half) * c * kDepthCompression * spacing;
+                const Projected pt = prv_project(f, mx, my, mz);
+                if (!pt.visible)
+                    continue;
+                const float radius = radiusFactor * pt.scale * s.pointSizeMultiplier;
+
+                // Each point is tested with its own value: after a level change the column
+                // may hold values of two up-samplings.
+                if (z == prv_highlightedLayer(d, s.minDist, side - 1))
+                {
+                    drawList->AddCircleFilled(pt.at, radius, distanceToColor(d, s.minDist, gain, true), 0);
+                    drawList->AddCircle(pt.at, radius, IM_COL32(255, 255, 255, prv_alpha(outlineFactor * pt.scale)), 0, 1.0f);
+                }
+                else
+                {
+                    const unsigned int alpha = prv_alpha(greyFactor * pt.scale * s.backgroundOpacity);
+                    drawList->AddCircleFilled(pt.at, radius, IM_COL32(80, 80, 80, alpha), 0);
+                }
+            }
+        }
+    }
+}
