@@ -54,6 +54,6 @@ private:
     std::unique_ptr<nshaders::Shader> shader;
     std::shared_ptr<ncomponents::Triangle> triangle;
     glm::vec2 size{595.0f, 842.0f};
-    glm::vec2 mousePosition{0.0f, 0.0f}; // frame-buffer pixels; kept for the views, read by none yet
+    glm::vec2 mousePosition{0.0f, 0.0f}; // frame-buffer pixels; stored only
 };
 } // namespace nui
