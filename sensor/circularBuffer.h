@@ -14,11 +14,11 @@ public:
     void push(T value)
     {
         if (count == capacity)
-            tail = (tail + 1) % capacity; // the oldest element makes way
+            tail = advance(tail); // the oldest element makes way
         else
             ++count;
         storage[head] = value;
-        head = (head + 1) % capacity;
+        head = advance(head);
     }
 
     // The oldest element. An empty ring returns a value-initialised T and stays as it is;
@@ -28,7 +28,7 @@ public:
         if (count == 0)
             return T{};
         T value = storage[tail];
-        tail = (tail + 1) % capacity;
+        tail = advance(tail);
         --count;
         return value;
     }
@@ -44,6 +44,10 @@ public:
     size_t tailIndex() const { return tail; }
 
 private:
+    // (index + 1) % capacity for any capacity, power of two or not, without paying for a
+    // division on every byte received.
+    size_t advance(size_t index) const { return index + 1 == capacity ? 0 : index + 1; }
+
     std::vector<T> storage;
     size_t capacity;
     size_t head; // slot the next push writes

@@ -1,4 +1,5 @@
 // Cutting the received bytes into ToF lines and values.
+#include <cstdint>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -37,6 +38,26 @@ bool prv_isKept(char b)
     return (b >= '0' && b <= '9') || b == '-' || b == '.' || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
 }
 
+// Sensor values are nearly always plain integers such as "1234". Up to nine digits they fit
+// an int, and converting that int to float rounds exactly as strtof rounds the text, so the
+// result is the same as std::stof's at a fraction of the cost. Anything else takes std::stof.
+bool prv_plainInteger(const std::string& text, float* value)
+{
+    const bool negative = !text.empty() && text[0] == '-';
+    const size_t digits = text.size() - (negative ? 1 : 0);
+    if (digits == 0 || digits > 9)
+        return false;
+    int32_t magnitude = 0;
+    for (size_t i = negative ? 1 : 0; i < text.size(); ++i)
+    {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        magnitude = magnitude * 10 + (text[i] - '0');
+    }
+    *value = negative ? -static_cast<float>(magnitude) : static_cast<float>(magnitude);
+    return true;
+}
+
 // Stores the text of currentValue as the line's next value, or drops it without notice.
 void prv_storeValue()
 {
@@ -48,7 +69,7 @@ void prv_storeValue()
     float value;
     if (currentValue == "NaN" || currentValue == "nan")
         value = 0.0f;
-    else
+    else if (!prv_plainInteger(currentValue, &value))
     {
         try
         {

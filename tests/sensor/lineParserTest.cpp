@@ -71,7 +71,8 @@ TEST_F(SensorPty, ValueTexts)
     } cases[] = {
         {"NaN", 0.0f}, {"nan", 0.0f}, {"NAN", nan}, {"Nan", nan}, {"inf", inf}, {"-INFINITY", -inf},
         {"-1.5e2", -150.0f}, {"+5", 5.0f}, {"12abc", 12.0f}, {"0x10", 16.0f}, {"1234", 1234.0f},
-        {"257.0", 257.0f}, {"1e-37", 1e-37f}, {"abc", none}, {"-", none}, {".", none}, {"e5", none},
+        {"257.0", 257.0f}, {"1e-37", 1e-37f}, {"0012", 12.0f}, {"-0", -0.0f}, {"-7", -7.0f},
+        {"123456789", 123456789.0f}, {"16777217", 16777217.0f}, {"98765432109", 98765432109.0f}, {"abc", none}, {"-", none}, {".", none}, {"e5", none},
         {"1e50", none}, {"-1e50", none}, {"1e-50", none},
         // Every float written out in full fits the value text; anything longer gives no value.
         {longestKept, 1.0f}, {"0" + longestKept, none},
@@ -94,7 +95,10 @@ TEST_F(SensorPty, ValueTexts)
         if (std::isnan(c.value))
             EXPECT_TRUE(std::isnan(values[0]));
         else
+        {
             EXPECT_EQ(values[0], c.value);
+            EXPECT_EQ(std::signbit(values[0]), std::signbit(c.value));
+        }
         EXPECT_EQ(values[63], 63.0f);
     }
 }

@@ -3,6 +3,14 @@
 
 namespace
 {
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+// Instrumented builds parse some twenty times slower; the bound is reached within the first
+// kilobytes, so a few megabytes still show that nothing grows.
+constexpr size_t kStreamed = 8u << 20;
+#else
+constexpr size_t kStreamed = 100u << 20;
+#endif
+
 // Streams `total` bytes made of `pattern` repeated through the reader's parse step, in
 // pieces no larger than the ring's free room, as the reader reads them.
 void streamThroughParser(const std::string& pattern, size_t total, size_t* frames)
@@ -25,7 +33,6 @@ void streamThroughParser(const std::string& pattern, size_t total, size_t* frame
 
 TEST(ParserBounds, MemoryStaysFlatWhileEndlessInputStreamsThrough)
 {
-    const size_t total = 100u << 20;
     const std::string line = valueList(1000, 64);
     const struct
     {
@@ -41,7 +48,7 @@ TEST(ParserBounds, MemoryStaysFlatWhileEndlessInputStreamsThrough)
         SCOPED_TRACE(c.name);
         resetSerialParserForTesting();
         size_t frames = 0;
-        streamThroughParser(c.pattern, total, &frames);
+        streamThroughParser(c.pattern, kStreamed, &frames);
         EXPECT_LE(floatDataSnapshot().capacity(), 256u);
         EXPECT_LE(currentValueCapacityForTesting(), 512u);
         EXPECT_EQ(frames, 0u);

@@ -97,6 +97,7 @@ TEST_F(SensorPty, EveryLineLargerThanTheRingBecomesAFrame)
         SCOPED_TRACE(paced ? "paced at 460800 baud" : "one whole line per write");
         resetSerialParserForTesting();
         openPort(460800);
+        std::atomic<bool> allSent{false};
         std::thread sensor([&] {
             const auto start = std::chrono::steady_clock::now();
             size_t sent = 0;
@@ -117,14 +118,22 @@ TEST_F(SensorPty, EveryLineLargerThanTheRingBecomesAFrame)
                     sent += piece.size();
                 }
             }
+            allSent = true;
         });
 
         // The reader's own rhythm: one pass, then about 5 ms.
         int frames = 0;
         bool allInOrder = true;
+        auto quietSince = std::chrono::steady_clock::now();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         while (frames < lineCount && std::chrono::steady_clock::now() < deadline)
         {
+            // Everything sent and parsed for a good while (bytes may still be in transit inside
+            // the terminal for a moment): no more frames can come.
+            if (!(allSent && queued() == 0 && circularBuffer.isEmpty()))
+                quietSince = std::chrono::steady_clock::now();
+            else if (std::chrono::steady_clock::now() - quietSince > std::chrono::milliseconds(500))
+                break;
             if (readSerialData() == QEL_FRAME_READY)
             {
                 const std::vector<float> values = floatDataSnapshot();
@@ -141,63 +150,78 @@ TEST_F(SensorPty, EveryLineLargerThanTheRingBecomesAFrame)
     }
 }
 
-// The panel closes and reopens the port while the reader thread runs and the sensor streams.
-// No pass may read a descriptor after its close: right after each close the test takes the
-// freed number for a pipe holding one byte, and that byte must still be there at the reopen.
+// The panel closes and reopens the port while the reader runs and the sensor streams. No pass
+// may read a descriptor after its close: right after each close the test takes the freed
+// number for a pipe holding one byte, and that byte must still be there at the reopen. The
+// reader runs once as the real thread and once with its passes back to back, which leaves a
+// close no gap between passes to fall into.
 TEST_F(SensorPty, ClosingNeverOverlapsAPassAndLinesSurviveReopening)
 {
-    openPort();
-    rearmSerialThreadForTesting();
-    testing::internal::CaptureStderr();
-    std::thread reader(startSerialThread);
-
-    std::atomic<bool> streaming{true};
-    std::atomic<int> linesSent{0};
-    std::thread sensor([&] {
-        for (int seq = 0; streaming; ++seq)
-        {
-            writeAll(master, sensorLine(seq));
-            linesSent = seq + 1;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    });
-
-    int reusedAndUntouched = 0;
-    int cycles = 300;
-    for (int cycle = 0; cycle < cycles; ++cycle)
+    std::atomic<bool> hammering{false};
+    const auto backToBack = [&] {
+        while (hammering)
+            readSerialData();
+    };
+    for (const bool realThread : {true, false})
     {
-        std::this_thread::sleep_for(std::chrono::microseconds(300 + (cycle % 7) * 700));
-        const int closedNumber = hSerial;
+        SCOPED_TRACE(realThread ? "reader thread" : "passes back to back");
+        resetSerialParserForTesting();
+        openPort(460800);
+        testing::internal::CaptureStderr();
+        rearmSerialThreadForTesting();
+        hammering = true;
+        std::thread reader = realThread ? std::thread(startSerialThread) : std::thread(backToBack);
+
+        std::atomic<bool> streaming{true};
+        std::atomic<int> linesSent{0};
+        std::thread sensor([&] {
+            for (int seq = 0; streaming; ++seq)
+            {
+                writeAll(master, sensorLine(seq));
+                linesSent = seq + 1;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+
+        const int cycles = 300;
+        int reusedAndUntouched = 0;
+        for (int cycle = 0; cycle < cycles; ++cycle)
+        {
+            std::this_thread::sleep_for(std::chrono::microseconds(100 + (cycle % 7) * 300));
+            const int closedNumber = hSerial;
+            closePort();
+
+            int pipeEnds[2];
+            ASSERT_EQ(pipe(pipeEnds), 0);
+            ASSERT_EQ(write(pipeEnds[1], "7", 1), 1);
+            std::this_thread::sleep_for(std::chrono::microseconds((cycle % 5) * 200));
+            int waiting = 0;
+            ioctl(pipeEnds[0], FIONREAD, &waiting);
+            EXPECT_EQ(waiting, 1) << "a pass read the closed descriptor's number in cycle " << cycle;
+            // A pass reading the write end instead would fail and print a read error.
+            reusedAndUntouched += ((pipeEnds[0] == closedNumber || pipeEnds[1] == closedNumber) && waiting == 1);
+            close(pipeEnds[0]);
+            close(pipeEnds[1]);
+
+            ASSERT_EQ(openCOMPort(slavePath, 460800, 0, 0), QEL_OK);
+            portOpened.store(true, std::memory_order_release);
+        }
+        EXPECT_GT(reusedAndUntouched, cycles / 2) << "the test did not take over the closed number";
+
+        // Every line goes through whole: the last one sent arrives, complete and in order.
+        streaming = false;
+        sensor.join();
+        const int last = linesSent - 1;
+        std::array<std::array<float, 8>, 8> matrix{};
+        EXPECT_TRUE(waitFor([&] { return getToFData(matrix) && matrix[0][0] == sensorValue(last, 0); }));
+        for (int k = 0; k < 64; ++k)
+            ASSERT_EQ(matrix[k / 8][k % 8], sensorValue(last, k)) << "zone " << k;
+
+        endSerialThread();
+        hammering = false;
+        reader.join();
+        rearmSerialThreadForTesting();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "no pass may fail its read";
         closePort();
-
-        int pipeEnds[2];
-        ASSERT_EQ(pipe(pipeEnds), 0);
-        ASSERT_EQ(write(pipeEnds[1], "7", 1), 1);
-        std::this_thread::sleep_for(std::chrono::microseconds((cycle % 5) * 500));
-        int waiting = 0;
-        ioctl(pipeEnds[0], FIONREAD, &waiting);
-        EXPECT_EQ(waiting, 1) << "a pass read the closed descriptor's number in cycle " << cycle;
-        // A pass reading the write end instead would fail and print a read error.
-        reusedAndUntouched += ((pipeEnds[0] == closedNumber || pipeEnds[1] == closedNumber) && waiting == 1);
-        close(pipeEnds[0]);
-        close(pipeEnds[1]);
-
-        ASSERT_EQ(openCOMPort(slavePath, 460800, 0, 0), QEL_OK);
-        portOpened.store(true, std::memory_order_release);
     }
-    EXPECT_GT(reusedAndUntouched, cycles / 2) << "the test did not take over the closed number";
-
-    // Every line goes through whole: the last one sent arrives, complete and in order.
-    streaming = false;
-    sensor.join();
-    const int last = linesSent - 1;
-    std::array<std::array<float, 8>, 8> matrix{};
-    EXPECT_TRUE(waitFor([&] { return getToFData(matrix) && matrix[0][0] == sensorValue(last, 0); }));
-    for (int k = 0; k < 64; ++k)
-        ASSERT_EQ(matrix[k / 8][k % 8], sensorValue(last, k)) << "zone " << k;
-
-    endSerialThread();
-    reader.join();
-    rearmSerialThreadForTesting();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "no pass may fail its read";
 }
