@@ -2,6 +2,7 @@
 
 #include <stb_truetype.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -34,9 +35,9 @@ std::string prv_join(const std::string& base, const std::string& part)
 }
 
 // The working directory, asked afresh each time. When it cannot be determined (typically it
-// was removed under the running process) the candidates fall back to relative paths, which
-// the system still resolves against wherever the process sits; the search then simply finds
-// nothing there instead of stopping start-up.
+// was removed under the running process) it is taken as empty: the candidates become the
+// relative paths "fonts/", "../fonts/" and so on, which the system resolves against wherever
+// the process still sits, and start-up goes on whatever they find.
 std::string prv_workingDirectory()
 {
     std::error_code error;

@@ -202,6 +202,22 @@ TEST(FontsSearch, FindsAndLoadsFontsAsTheWorkingDirectoryDictates)
              return lines;
          },
          13.0f, true},
+        // Its table directory promises tables past the end of the file.
+        {"text font cut short",
+         [](const fs::path& w) {
+             makeFontsDirectory(w / "fonts", false, true);
+             std::ifstream whole(kOpenSans, std::ios::binary);
+             std::string head(4096, '\0');
+             whole.read(head.data(), std::streamsize(head.size()));
+             writeFile(w / "fonts" / "OpenSans-Regular.ttf", head);
+         },
+         [](const std::string& w) {
+             std::vector<std::string> lines = loadedFrom(w + "/fonts/");
+             lines.insert(lines.begin() + 3, "Warning: Not a valid font file: " + w +
+                                                 "/fonts/OpenSans-Regular.ttf, using the built-in font");
+             return lines;
+         },
+         13.0f, true},
         {"icon font read but not a font: no icons",
          [](const fs::path& w) {
              makeFontsDirectory(w / "fonts", true, false);
