@@ -41,20 +41,18 @@ gui_setup()
     ln -s "$build_dir/fonts" "$KORV_WORKDIR/fonts"
     ln -s "$build_dir/shader" "$KORV_WORKDIR/shader"
 
-    # A display number nobody holds: no lock file and no socket.
-    local n
-    for n in $(seq 90 190); do
-        if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-            Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-            XVFB_PID=$!
-            export DISPLAY=":$n"
-            local i
-            for i in $(seq 1 100); do
-                xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
-                kill -0 "$XVFB_PID" 2>/dev/null || break
-                sleep 0.1
-            done
+    # Xvfb picks a free display number itself and reports it: safe when other test runs
+    # start servers at the same time.
+    Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp >"$KORV_WORKDIR/display" 2>/dev/null &
+    XVFB_PID=$!
+    local i
+    for i in $(seq 1 200); do
+        if [ -s "$KORV_WORKDIR/display" ]; then
+            export DISPLAY=":$(head -n 1 "$KORV_WORKDIR/display")"
+            return 0
         fi
+        kill -0 "$XVFB_PID" 2>/dev/null || break
+        sleep 0.05
     done
     fail "could not start Xvfb"
 }
