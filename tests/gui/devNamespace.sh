@@ -7,7 +7,7 @@ set -euo pipefail
 workdir=$1
 shift
 orig=$(mktemp -d /tmp/korv-origdev.XXXXXX)
-mount --bind /dev "$orig"
+mount --rbind /dev "$orig"
 mount -t tmpfs -o mode=755 korvdev /dev
 for node in null zero random urandom full; do
   touch "/dev/$node"
@@ -16,7 +16,7 @@ done
 mkdir /dev/pts /dev/shm
 mount --rbind "$orig/pts" /dev/pts
 mount --rbind "$orig/shm" /dev/shm
-touch /dev/ptmx
-mount --bind "$orig/ptmx" /dev/ptmx
+# As in containers: the multiplexer of the bound devpts instance, so new slaves appear in /dev/pts.
+ln -s pts/ptmx /dev/ptmx
 cd "$workdir"
 exec "$@"

@@ -278,9 +278,10 @@ def open_port(s, pick_baud):
     if pick_baud:
         baud = bands[4]
         s.click(SETTINGS[0] + 60, centre(baud))
-        popup = s.shot().bands(SETTINGS[0] + 16, (SETTINGS[0], baud[1] - TITLE_H, SETTINGS[2], 200))
+        # The popup's entries are indented by the frame padding; the shown entry is highlighted.
+        popup = s.shot().bands(SETTINGS[0] + 40, (SETTINGS[0], baud[1] - TITLE_H, SETTINGS[2], 200))
         check(len(popup) >= 1, "the \"Baud Rate\" combo opened with its entry highlighted")
-        pitch = 17 + 5.5  # one entry: font size plus item spacing
+        pitch = 22  # one entry: the 17 px font's line plus item spacing, as laid out on whole pixels
         s.click(SETTINGS[0] + 60, centre(popup[0]) + 4 * pitch)  # "115200" is the fifth entry
     s.click(SETTINGS[0] + 30, centre(settings_bands(s)[7]))
 
@@ -318,6 +319,10 @@ def run(s):
     shot = s.shot()
     check(shot.px(SETTINGS[0] + 4, SETTINGS[1] + 200) == (255, 255, 255) and shot.px(PERF[0] + 4, PERF[1] + 300) == (255, 255, 255),
           "\"Light Theme\" turns the windows light")
+    # Back to dark: under the light theme the combos are as white as the window, and the
+    # column scan finds widgets by their contrast with the background.
+    s.click(SETTINGS[0] + SETTINGS[2] - 60, centre(settings_bands(s)[1]))
+    check(max(s.shot().px(SETTINGS[0] + 4, SETTINGS[1] + 200)) < 40, "\"Dark Theme\" turns them dark again")
 
     # 6: the sensor stops in the middle of a line and goes away; close, reopen.
     s.simulator.wait(120)
@@ -344,9 +349,8 @@ def run(s):
     rss_end = s.rss_kib()
     check(s.viewer.poll() is None, "malformed input for 20 s: the viewer is still running")
     check(rss_end - rss_start < 8 * 1024, "memory flat under malformed input (%d -> %d KiB)" % (rss_start, rss_end))
-    dark = settings_bands(s)
-    s.click(SETTINGS[0] + SETTINGS[2] - 60, centre(dark[1]))  # "Dark Theme"
-    check(s.shot().px(SETTINGS[0] + 4, SETTINGS[1] + 200) != (255, 255, 255), "still responsive: \"Dark Theme\" applies")
+    s.click(SETTINGS[0] + 40, centre(settings_bands(s)[1]))  # "Light Theme"
+    check(s.shot().px(SETTINGS[0] + 4, SETTINGS[1] + 200) == (255, 255, 255), "still responsive: \"Light Theme\" applies")
     s.stop_simulator()
 
     # 7: a close request ends the process with status 0.
@@ -356,6 +360,7 @@ def run(s):
     except subprocess.TimeoutExpired:
         raise Failure("the viewer did not end after the close request")
     check(status == 0, "a close request ends the viewer with status 0")
+    check(all(p.poll() is not None for p in s.procs[1:]), "nothing of the viewer or the simulator is left running")
 
 
 def main():
@@ -367,6 +372,10 @@ def main():
         run(s)
     except Failure as e:
         print("FAIL: %s" % e, flush=True)
+        if s.display_name:
+            shot = os.path.join(tempfile.gettempdir(), "korv-e2e-failure.png")
+            subprocess.run(["import", "-display", s.display_name, "-window", "root", shot])
+            print("screenshot at failure: " + shot)
         try:
             s.viewer_log.flush()
             with open(s.viewer_log.name) as f:
