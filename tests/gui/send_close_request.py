@@ -12,5 +12,7 @@ wm_delete = d.intern_atom("WM_DELETE_WINDOW")
 event = protocol.event.ClientMessage(
     window=window, client_type=wm_protocols, data=(32, [wm_delete, X.CurrentTime, 0, 0, 0]))
 window.send_event(event, event_mask=X.NoEventMask)
-d.flush()
+# A round trip, not just a flush: closing the connection straight after a flush loses the
+# request now and then.
+d.sync()
 d.close()
