@@ -23,4 +23,10 @@ fi
 # New inputs go to a work corpus in the build directory; a crash leaves its input there too.
 mkdir -p "$out/corpus"
 cd "$out"
-"$out/sensorParserFuzz" -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 "$out/corpus" "$corpus"
+# The run's chatter goes to a log; its tail is shown when it fails.
+if ! "$out/sensorParserFuzz" -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 \
+    "$out/corpus" "$corpus" >"$out/fuzz.log" 2>&1; then
+  tail -n 60 "$out/fuzz.log"
+  exit 1
+fi
+grep -E '^(Done|stat::number_of_executed_units)' "$out/fuzz.log" || true

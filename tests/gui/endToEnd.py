@@ -58,13 +58,6 @@ def check(condition, message):
     print("ok: " + message, flush=True)
 
 
-def free_display():
-    for n in range(90, 200):
-        if not os.path.exists("/tmp/.X11-unix/X%d" % n) and not os.path.exists("/tmp/.X%d-lock" % n):
-            return n
-    raise Failure("no free display number")
-
-
 class Session:
     def __init__(self):
         self.procs = []
@@ -76,16 +69,18 @@ class Session:
 
     # ---- processes -------------------------------------------------------------------
     def start_xvfb(self):
-        n = free_display()
-        self.display_name = ":%d" % n
-        xvfb = subprocess.Popen(["Xvfb", self.display_name, "-screen", "0", "%dx%dx24" % (SCREEN_W, SCREEN_H), "-nolisten", "tcp"],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # Xvfb picks a free display number itself and reports it: no race with other servers.
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (SCREEN_W, SCREEN_H),
+                                 "-nolisten", "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                pass_fds=(write_end,))
         self.procs.append(xvfb)
-        deadline = time.time() + 20
-        while not os.path.exists("/tmp/.X11-unix/X%d" % n):
-            if time.time() > deadline or xvfb.poll() is not None:
-                raise Failure("Xvfb did not start")
-            time.sleep(0.1)
+        os.close(write_end)
+        with os.fdopen(read_end) as numbers:
+            number = numbers.readline().strip()
+        if not number:
+            raise Failure("Xvfb did not start")
+        self.display_name = ":" + number
         os.environ["DISPLAY"] = self.display_name
 
     def start_viewer(self):
@@ -176,7 +171,7 @@ class Session:
         delete = d.intern_atom("WM_DELETE_WINDOW")
         ev = protocol.event.ClientMessage(window=w, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
         w.send_event(ev, event_mask=X.NoEventMask)
-        d.flush()
+        d.sync()  # wait for the server's reply: closing right after a flush can lose the message
         d.close()
 
     def rss_kib(self):
