@@ -91,7 +91,8 @@ void GLWindow::handleInput()
 {
     GLFWwindow* glfwWindow = static_cast<GLFWwindow*>(nativeWindow);
 
-    // W and S zoom like the wheel; both may be held, W is reported first.
+    // W and S reach the scene view as wheel steps (which it ignores for now); both may be
+    // held, W is passed first.
     if (glfwGetKey(glfwWindow, GLFW_KEY_W) == GLFW_PRESS)
         sceneView->onMouseWheel(-kKeyWheelStep);
     if (glfwGetKey(glfwWindow, GLFW_KEY_S) == GLFW_PRESS)
