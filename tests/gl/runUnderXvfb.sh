@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Runs a command on a private Xvfb. The server picks a free display number itself and reports
-# it, so test runs that start servers at the same time never collide.
+# it, so test runs that start servers at the same time never collide. -noreset: by default the
+# server resets when its last client leaves, and a client connecting meanwhile is refused —
+# every test here opens and closes its own connection.
 set -u
 number_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$number_file" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$number_file" 2>/dev/null &
 xvfb_pid=$!
 for _ in $(seq 1 200); do
   [ -s "$number_file" ] && break

@@ -43,7 +43,7 @@ gui_setup()
 
     # Xvfb picks a free display number itself and reports it: safe when other test runs
     # start servers at the same time.
-    Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp >"$KORV_WORKDIR/display" 2>/dev/null &
+    Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp -noreset >"$KORV_WORKDIR/display" 2>/dev/null &
     XVFB_PID=$!
     local i
     for i in $(seq 1 200); do
