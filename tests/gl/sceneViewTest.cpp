@@ -4,7 +4,11 @@
 
 #include <unistd.h>
 
+#include <imgui.h>
+#include <imgui_internal.h>
+
 #include "gl/glFixture.h"
+#include "sensor/serialSettings.h"
 #include "shell/sceneView.h"
 
 namespace
@@ -81,4 +85,45 @@ TEST_F(SceneViewTest, FrameBufferIsRebuiltAtEverySize)
 
     view.onMouseMove(10.5, 20.25, ncomponents::EInputButton::None);
     view.onMouseWheel(-0.4);
+}
+
+// The visualizer runs before the Settings window in each frame, so a port opened or closed in
+// the serial panel shows or hides the views from the next frame on: the views' windows are
+// submitted (and so created) before "Settings".
+TEST_F(SceneViewTest, RenderRunsTheVisualizerBeforeTheSettingsWindow)
+{
+    nui::SceneView view;
+    ImGuiContext* context = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DisplaySize = ImVec2(1024.0f, 720.0f);
+    io.DeltaTime = 1.0f / 60.0f;
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+
+    portOpened.store(true, std::memory_order_release);
+    ImGui::NewFrame();
+    view.render();
+    ImGui::Render();
+    portOpened.store(false, std::memory_order_release);
+
+    auto creationIndex = [](const char* name) {
+        const ImVector<ImGuiWindow*>& windows = GImGui->Windows;
+        for (int i = 0; i < windows.Size; ++i)
+            if (std::string(windows[i]->Name) == name)
+                return i;
+        return -1;
+    };
+    const int performance = creationIndex("Performance");
+    const int heatMap = creationIndex("Korvelantium - 2D Heat Map");
+    const int voxels = creationIndex("Korvelantium - 3D Voxel Grid");
+    const int settings = creationIndex("Settings");
+    ImGui::DestroyContext(context);
+
+    ASSERT_GE(performance, 0);
+    EXPECT_LT(performance, heatMap);
+    EXPECT_LT(heatMap, voxels);
+    EXPECT_LT(voxels, settings);
 }
