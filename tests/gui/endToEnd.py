@@ -338,12 +338,17 @@ def run(s):
     s.start_simulator("--malformed", "--rate", "200")
     wait_for(lambda: len(settings_bands(s)) == 8, "the malformed-input simulator is listed")
     open_port(s, pick_baud=False)
-    time.sleep(3)
+    # Back to the low-resolution view: at level 4 the UI library's draw buffers for 32,768
+    # points grow in large steps of their own, which would hide what the parser does.
+    perf = s.shot().bands(perf_x, PERF)
+    s.click(perf_x + 4, centre(perf[5]))  # "High-Res 3D Mode" off
+    check(len(s.shot().bands(perf_x, PERF)) == 9, "high-resolution mode switched off again")
+    time.sleep(5)
     rss_start = s.rss_kib()
     time.sleep(20)
     rss_end = s.rss_kib()
     check(s.viewer.poll() is None, "malformed input for 20 s: the viewer is still running")
-    check(rss_end - rss_start < 8 * 1024, "memory flat under malformed input (%d -> %d KiB)" % (rss_start, rss_end))
+    check(rss_end - rss_start < 4 * 1024, "memory flat under malformed input (%d -> %d KiB)" % (rss_start, rss_end))
     s.click(SETTINGS[0] + 40, centre(settings_bands(s)[1]))  # "Light Theme"
     check(s.shot().px(SETTINGS[0] + 4, SETTINGS[1] + 200) == (255, 255, 255), "still responsive: \"Light Theme\" applies")
     s.stop_simulator()
