@@ -150,18 +150,20 @@ void render3DVoxelGrid()
     {
         for (int j = 0; j < 8; ++j)
         {
+            // One value per column, so its highlighted layer and screen offsets are per column too.
             const float d = s.currentTofData[i][j];
+            const int highlighted = prv_highlightedLayer(d, s.minDist, 7);
+            const float x = (j - 3.5f) * c * spacing;
+            const float y = (i - 3.5f) * c * spacing;
             for (int k = 0; k < 8; ++k)
             {
-                const float x = (j - 3.5f) * c * spacing;
-                const float y = (i - 3.5f) * c * spacing;
                 const float z = (k - 3.5f) * (kDepthCompression * c) * spacing;
                 const Projected pt = prv_project(f, x, y, z);
                 if (!pt.visible)
                     continue;
                 const float radius = radiusFactor * pt.scale * s.pointSizeMultiplier;
 
-                if (k == prv_highlightedLayer(d, s.minDist, 7))
+                if (k == highlighted)
                 {
                     drawList->AddCircleFilled(pt.at, radius, distanceToColor(d, s.minDist, gain, false), 0);
                     drawList->AddCircle(pt.at, radius, IM_COL32(255, 255, 255, prv_alpha(pt.scale * 150)), 0, 1.5f);
