@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -78,6 +79,30 @@ public:
     bool ok = false;
     int master = -1;
     int slave = -1;
+};
+
+// Counts the frames the hand-off shows, by the first value of each line (the line's number),
+// the way the viewer's UI frames would see them but polled far more often.
+class FrameWatcher
+{
+public:
+    // One look at the hand-off; true when it shows a line not seen before.
+    bool poll()
+    {
+        std::array<std::array<float, 8>, 8> matrix{};
+        if (!getToFData(matrix) || matrix[0][0] == last)
+            return false;
+        // Lines are numbered in order: a jump of more than one is a line that never became
+        // a frame (or was overtaken before anyone could see it).
+        if (last >= 0 && matrix[0][0] != last + 1)
+            ++gaps;
+        last = matrix[0][0];
+        ++frames;
+        return true;
+    }
+    float last = -1;
+    int64_t frames = 0;
+    int64_t gaps = 0;
 };
 
 double threadCpuSeconds(pthread_t thread)
@@ -227,3 +252,104 @@ static void BM_LineToHandoffLatency(benchmark::State& state)
     state.counters["worst_ms"] = latencies.back();
 }
 BENCHMARK(BM_LineToHandoffLatency)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// Lines numbered from 0 in their first value, so a watcher can tell them apart.
+static std::string numberedLine(int seq)
+{
+    std::string line = sensorLine(seq);
+    char first[8];
+    std::snprintf(first, sizeof first, "%04d", seq % 10000);
+    line.replace(0, 4, first);
+    return line;
+}
+
+// How many lines of 384 bytes per second the real reader thread takes at most: the writer keeps
+// about two lines waiting in the terminal, topping up as the reader takes them.
+static void BM_ReaderCeiling(benchmark::State& state)
+{
+    SimulatedPort port;
+    if (!port.ok)
+    {
+        state.SkipWithError("no pseudo-terminal");
+        return;
+    }
+    const auto window = std::chrono::seconds(10);
+    FrameWatcher watcher;
+    int written = 0;
+    for (auto _ : state)
+    {
+        rearmSerialThreadForTesting();
+        std::thread reader(startSerialThread);
+        const auto start = Clock::now();
+        while (Clock::now() - start < window)
+        {
+            if (port.queued() < 2 * 384)
+                port.write(numberedLine(written++));
+            watcher.poll();
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+        endSerialThread();
+        reader.join();
+    }
+    rearmSerialThreadForTesting();
+    const double seconds = std::chrono::duration<double>(window).count();
+    state.counters["lines_per_s"] = static_cast<double>(watcher.frames) / seconds;
+    state.counters["KB_per_s"] = static_cast<double>(watcher.frames) * 384 / 1000 / seconds;
+    state.counters["lines_written"] = written;
+    state.counters["gaps"] = static_cast<double>(watcher.gaps);
+}
+BENCHMARK(BM_ReaderCeiling)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The fastest line the port offers: 460800 baud carries 46080 bytes a second, 120 lines of 384
+// bytes. Each line is written whole on its schedule; a write the terminal holds back shows as
+// the writer falling behind. The frames seen must be every line sent.
+static void BM_LineRate460800(benchmark::State& state)
+{
+    SimulatedPort port;
+    if (!port.ok)
+    {
+        state.SkipWithError("no pseudo-terminal");
+        return;
+    }
+    const int linesPerSecond = 120;
+    const int lines = 10 * linesPerSecond;
+    const auto period = std::chrono::microseconds(1000000 / linesPerSecond);
+    FrameWatcher watcher;
+    std::atomic<int> sent{0};
+    double worstLagLines = 0;
+    size_t worstQueued = 0;
+    for (auto _ : state)
+    {
+        rearmSerialThreadForTesting();
+        std::thread reader(startSerialThread);
+        const auto start = Clock::now();
+        std::thread sensor([&] {
+            for (int seq = 0; seq < lines; ++seq)
+            {
+                std::this_thread::sleep_until(start + seq * period);
+                port.write(numberedLine(seq));
+                sent = seq + 1;
+                const double lag = std::chrono::duration<double>(Clock::now() - (start + seq * period)) / period;
+                worstLagLines = std::max(worstLagLines, lag);
+            }
+        });
+        const auto end = start + lines * period + std::chrono::milliseconds(500);
+        while (Clock::now() < end)
+        {
+            watcher.poll();
+            worstQueued = std::max(worstQueued, port.queued());
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+        sensor.join();
+        endSerialThread();
+        reader.join();
+    }
+    rearmSerialThreadForTesting();
+    state.counters["lines_scheduled"] = lines;
+    state.counters["lines_sent"] = sent.load();
+    state.counters["worst_writer_lag_lines"] = worstLagLines;
+    state.counters["worst_queued_bytes"] = static_cast<double>(worstQueued);
+    state.counters["frames_seen"] = static_cast<double>(watcher.frames);
+    state.counters["gaps"] = static_cast<double>(watcher.gaps);
+}
+BENCHMARK(BM_LineRate460800)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

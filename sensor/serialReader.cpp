@@ -47,35 +47,43 @@ void endSerialThread()
 QelCode_t readSerialData()
 {
     char readBuffer[kReadBufferSize];
-    ssize_t n;
+    size_t taken = 0;
+    QelCode_t result = QEL_OK;
+    int readErrno = 0;
     {
-        // From the flag check to the end of the read the descriptor must stay open.
+        // From the flag check to the end of the pass's last read the descriptor must stay open.
         std::lock_guard<std::mutex> lock(descriptorMutex);
         if (!isSerialPortOpened())
             return QEL_OK;
 
-        // Read no more than the ring has room for: a USB device hands over a whole 300-400
-        // byte line at once, and bytes the ring would drop are better left in the terminal's
-        // input queue for the next pass.
-        const size_t wanted = std::min(kReadBufferSize, circularBuffer.freeRoom());
         const int flags = fcntl(hSerial, F_GETFL);
         fcntl(hSerial, F_SETFL, flags | O_NONBLOCK);
-        n = read(hSerial, readBuffer, wanted);
-        const int readErrno = errno;
+        // Never read more than the ring has room for: a USB device hands over a whole 300-400
+        // byte line at once, and bytes the ring would drop are better left in the terminal's
+        // input queue. Parsing empties the ring, so while the device keeps filling the room
+        // offered, read again, up to 512 bytes a pass: one pass then takes a whole line.
+        for (;;)
+        {
+            const size_t offered = std::min(kReadBufferSize - taken, circularBuffer.freeRoom());
+            const ssize_t n = read(hSerial, readBuffer, offered);
+            if (n < 0 && errno != EAGAIN)
+            {
+                readErrno = errno;
+                result = QEL_READ_ERROR;
+                break;
+            }
+            const size_t got = n > 0 ? static_cast<size_t>(n) : 0; // EAGAIN: nothing waiting
+            taken += got;
+            result = receiveSerialBytes(readBuffer, got);
+            if (result == QEL_FRAME_READY || got < offered || taken >= kReadBufferSize)
+                break;
+        }
         fcntl(hSerial, F_SETFL, flags);
-        errno = readErrno;
     }
 
-    if (n < 0)
-    {
-        if (errno != EAGAIN)
-        {
-            std::cerr << "Read error: " << std::strerror(errno) << std::endl;
-            return QEL_READ_ERROR;
-        }
-        n = 0; // nothing waiting
-    }
-    return receiveSerialBytes(readBuffer, static_cast<size_t>(n));
+    if (result == QEL_READ_ERROR)
+        std::cerr << "Read error: " << std::strerror(readErrno) << std::endl;
+    return result;
 }
 
 void rearmSerialThreadForTesting()

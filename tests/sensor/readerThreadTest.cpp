@@ -8,25 +8,6 @@
 
 namespace
 {
-// A realistic sensor line of 384 bytes: 64 four-digit values separated by ", ".
-std::string sensorLine(int seq)
-{
-    std::string line;
-    char value[16];
-    for (int k = 0; k < 64; ++k)
-    {
-        std::snprintf(value, sizeof value, k ? ", %04d" : "%04d", (seq * 7 + k) % 10000);
-        line += value;
-    }
-    return line + "\r\n";
-}
-
-// Values of sensorLine(seq) as parsed.
-float sensorValue(int seq, int k)
-{
-    return static_cast<float>((seq * 7 + k) % 10000);
-}
-
 const std::string kShortLine = valueList(0, 64) + "\r\n";
 
 template <typename Predicate>

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +32,33 @@ inline std::vector<float> ascending(int first, int count)
     std::vector<float> values;
     for (int k = 0; k < count; ++k)
         values.push_back(static_cast<float>(first + k));
+    return values;
+}
+
+// A realistic sensor line of 384 bytes: 64 four-digit values separated by ", ", CR LF.
+inline std::string sensorLine(int seq)
+{
+    std::string line;
+    char value[16];
+    for (int k = 0; k < 64; ++k)
+    {
+        std::snprintf(value, sizeof value, k ? ", %04d" : "%04d", (seq * 7 + k) % 10000);
+        line += value;
+    }
+    return line + "\r\n";
+}
+
+// Value k of sensorLine(seq) as parsed.
+inline float sensorValue(int seq, int k)
+{
+    return static_cast<float>((seq * 7 + k) % 10000);
+}
+
+inline std::vector<float> sensorValues(int seq)
+{
+    std::vector<float> values;
+    for (int k = 0; k < 64; ++k)
+        values.push_back(sensorValue(seq, k));
     return values;
 }
 

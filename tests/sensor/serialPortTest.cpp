@@ -29,11 +29,11 @@ struct OpenOutcome
     int leakedDescriptors;
 };
 
-OpenOutcome openAndClose(const std::string& name, unsigned int baud)
+OpenOutcome openAndClose(const std::string& name, unsigned int baud, unsigned char parity = 0)
 {
     const int before = openDescriptors();
     testing::internal::CaptureStderr();
-    const QelCode_t result = openCOMPort(name, baud, 0, 0);
+    const QelCode_t result = openCOMPort(name, baud, 0, parity);
     const std::string diagnostic = testing::internal::GetCapturedStderr();
     if (result == QEL_OK)
         closeCOMPort();
@@ -122,6 +122,25 @@ TEST_F(SensorPty, FailuresReportOnceCloseWhatTheyOpenedAndLeakNothing)
         const OpenOutcome outcome = openAndClose(c.name, c.baud);
         EXPECT_EQ(outcome.result, c.result);
         EXPECT_EQ(outcome.diagnostic, c.diagnostic);
+        EXPECT_EQ(outcome.leakedDescriptors, 0);
+    }
+}
+
+// A pseudo-terminal drops PARENB, and it refuses with EINVAL a request that, once PARENB is
+// dropped, would change nothing: asking for the same parity twice reaches the attribute-setting
+// failure without a broken device.
+TEST_F(SensorPty, AttributesTheDeviceRefusesReportOnceAndCloseTheDescriptor)
+{
+    for (const unsigned char parity : {1, 2})
+    {
+        SCOPED_TRACE(parity == 1 ? "odd" : "even");
+        // Two stop bits first, so the first parity request below does change the terminal.
+        ASSERT_EQ(openCOMPort(slavePath, 19200, 2, 0), QEL_OK);
+        closeCOMPort();
+        EXPECT_EQ(openAndClose(slavePath, 19200, parity).result, QEL_OK);
+        const OpenOutcome outcome = openAndClose(slavePath, 19200, parity);
+        EXPECT_EQ(outcome.result, QEL_CONFIG_FAILED);
+        EXPECT_EQ(outcome.diagnostic, "Error setting serial port attributes: Invalid argument\n");
         EXPECT_EQ(outcome.leakedDescriptors, 0);
     }
 }
