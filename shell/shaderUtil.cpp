@@ -1,20 +1,45 @@
 #include "shell/shaderUtil.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <GL/glew.h>
 #include <glm/gtc/type_ptr.hpp>
 
 namespace nshaders
 {
-// Whole file, bytes unchanged; a file that cannot be opened reads as empty.
+// Whole file, bytes unchanged. Anything that cannot be read as a whole regular file (missing,
+// unreadable, a directory, a pipe or device that might block or never end) reads as empty, with
+// no message: the compiler then reports the empty source. POSIX calls rather than a file stream,
+// because the stream's buffer throws when reading a directory, and nothing may escape start-up.
 static std::string prv_readFile(const std::string& path)
 {
-    std::ifstream file(path);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    // Non-blocking only so that opening a pipe does not wait for a writer; the pipe is then refused.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::string();
+
+    std::string text;
+    struct stat info;
+    bool readable = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    char chunk[4096];
+    while (readable)
+    {
+        const ssize_t got = read(fd, chunk, sizeof(chunk));
+        if (got > 0)
+            text.append(chunk, static_cast<size_t>(got));
+        else if (got == 0)
+            break;
+        else if (errno != EINTR)
+            readable = false;
+    }
+    close(fd);
+    return readable ? text : std::string();
 }
 
 bool Shader::load(const std::string& vertexShaderFile, const std::string& fragmentShaderFile)

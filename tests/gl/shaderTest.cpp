@@ -1,7 +1,10 @@
 // Shader program loading and uniform setters on a real GL context.
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
+
+#include <unistd.h>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -67,6 +70,40 @@ TEST_F(ShaderTest, MissingFilesStillGiveAProgram)
     EXPECT_EQ(printed.find("/nonexistent"), std::string::npos) << "no message names a file";
     shader.unload();
     EXPECT_NE(shader.getProgramId(), 0u) << "unload keeps the name";
+}
+
+TEST_F(ShaderTest, DirectoryInPlaceOfAShaderFileReadsAsEmptySource)
+{
+    // Reading a directory through a file stream throws; the loader must treat it like a
+    // file it cannot read: empty source, the compiler's complaint printed, a program made.
+    struct EmptyDir
+    {
+        char path[32] = "/tmp/korv_shader_dir_XXXXXX";
+        EmptyDir() { EXPECT_NE(mkdtemp(path), nullptr); }
+        ~EmptyDir() { rmdir(path); }
+    } emptyDir;
+    const std::string dir = emptyDir.path;
+    struct Case
+    {
+        const char* name;
+        std::string vertexFile, fragmentFile;
+        GLenum emptyStage;
+    };
+    const Case cases[] = {
+        {"vertex file is a directory", dir, kFragmentFile, GL_VERTEX_SHADER},
+        {"fragment file is a directory", kVertexFile, dir, GL_FRAGMENT_SHADER},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string expected = "Compile error in shader: " + compilerLog(c.emptyStage, "") + "\n";
+        nshaders::Shader shader;
+        StderrCapture err;
+        EXPECT_TRUE(shader.load(c.vertexFile, c.fragmentFile));
+        EXPECT_EQ(err.text(), expected);
+        EXPECT_TRUE(glIsProgram(shader.getProgramId()));
+        shader.unload();
+    }
 }
 
 TEST_F(ShaderTest, CompileErrorPrintsTheCompilerLog)
