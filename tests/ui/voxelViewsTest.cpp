@@ -49,6 +49,17 @@ void expectPoint(const DrawnShape& s, ImVec2 centre, float radius, ImU32 colour)
     EXPECT_EQ(s.colour, colour);
 }
 
+// The filled dots only, in drawing order: index (row * 8 + column) * 8 + depth in the
+// low-resolution view, (x * N + y) * N + z in the high-resolution one.
+std::vector<DrawnShape> fillsOf(const std::vector<DrawnShape>& shapes)
+{
+    std::vector<DrawnShape> out;
+    for (const DrawnShape& s : shapes)
+        if (s.kind == DrawnShape::Fill)
+            out.push_back(s);
+    return out;
+}
+
 const ImVec2 kRegion(600, 600);
 } // namespace
 
@@ -233,20 +244,47 @@ TEST_F(VoxelView, RotationTurnsTheCloudAboutTheVerticalAxis)
 {
     // Yaw pi mirrors the cloud left to right and front to back: [0][0][0] lands where
     // [0][7][7] was, with the same radius.
-    auto fills = [](const Hosted& h) {
-        std::vector<DrawnShape> out;
-        for (const DrawnShape& s : h.shapes)
-            if (s.kind == DrawnShape::Fill)
-                out.push_back(s);
-        return out;
-    };
-    const std::vector<DrawnShape> still = fills(host(kRegion, &render3DVoxelGrid));
+    const std::vector<DrawnShape> still = fillsOf(host(kRegion, &render3DVoxelGrid).shapes);
     visualizerState().rotationTimer = 2.0f * 3.14159265f;
-    const std::vector<DrawnShape> turned = fills(host(kRegion, &render3DVoxelGrid));
+    const std::vector<DrawnShape> turned = fillsOf(host(kRegion, &render3DVoxelGrid).shapes);
     ASSERT_EQ(still.size(), 512u);
     ASSERT_EQ(turned.size(), 512u);
     const DrawnShape& mirrorOf = still[7 * 8 + 7];
     EXPECT_NEAR(turned[0].centre.x, mirrorOf.centre.x, 0.05f);
     EXPECT_NEAR(turned[0].centre.y, mirrorOf.centre.y, 0.05f);
     EXPECT_NEAR(turned[0].radius, mirrorOf.radius, 0.01f);
+}
+
+TEST_F(VoxelView, PositiveYawSwingsNearPointsRightAndFarPointsLeft)
+{
+    // Yaw pi cannot tell the two senses of turning apart; yaw 0.5 (rotationTimer 1) can.
+    // Expected places worked out by hand: x1 = X cos a - Z sin a, z1 = X sin a + Z cos a, then
+    // the 0.2 rad tilt and the perspective, in a 600 x 600 region (cell 90, centre (300, 270)).
+    // Turned the other way, low-resolution [0][0][0] would sit at (87.42, 112.25), radius 3.75.
+    struct Case
+    {
+        const char* point;
+        void (*view)();
+        int fill; // index among the view's filled dots
+        float x, y, radius;
+    };
+    const Case cases[] = {
+        {"low [0][0][0], near left", &render3DVoxelGrid, 0, 201.05f, 120.71f, 4.45f},
+        {"low [0][7][0], near right", &render3DVoxelGrid, 7 * 8, 512.58f, 112.25f, 3.75f},
+        {"low [7][0][7], far left", &render3DVoxelGrid, (7 * 8 + 0) * 8 + 7, 113.61f, 408.31f, 3.28f},
+        {"high [2][7][1]", &renderHighRes3DVoxelGrid, (2 * 8 + 7) * 8 + 1, 478.71f, 183.68f, 3.67f},
+        {"high [6][1][5]", &renderHighRes3DVoxelGrid, (6 * 8 + 1) * 8 + 5, 162.26f, 366.19f, 3.55f},
+    };
+    visualizerState().rotationTimer = 1.0f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.point);
+        const Hosted h = host(kRegion, c.view);
+        const std::vector<DrawnShape> fills = fillsOf(h.shapes);
+        ASSERT_EQ(fills.size(), 512u);
+        const DrawnShape& dot = fills[static_cast<size_t>(c.fill)];
+        EXPECT_NEAR(dot.centre.x, h.pos.x + c.x, 0.02f);
+        EXPECT_NEAR(dot.centre.y, h.pos.y + c.y, 0.02f);
+        EXPECT_NEAR(dot.radius, c.radius, 0.01f);
+    }
 }
