@@ -288,3 +288,40 @@ TEST_F(VoxelView, PositiveYawSwingsNearPointsRightAndFarPointsLeft)
         EXPECT_NEAR(dot.radius, c.radius, 0.01f);
     }
 }
+
+TEST_F(VoxelView, HighResolutionRowsRunDownAndColumnsAcross)
+{
+    // One near column in a far block, off every diagonal: x = 1 (a row near the top) and
+    // y = N - 2 (a column near the right). Its highlighted point is the only blue one and sits
+    // at its deepest index N - 1. Expected places worked out by hand at yaw 0 in a 600 x 600
+    // region; with rows and columns swapped the point would land lower left, at (179.86,
+    // 329.40) for level 1 and (163.08, 363.26) for level 2.
+    struct Case
+    {
+        int level;
+        float x, y, radius;
+    };
+    const Case cases[] = {{1, 383.41f, 127.50f, 3.24f}, {2, 423.60f, 105.75f, 1.60f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "level " << c.level);
+        VisualizerState& s = visualizerState();
+        s.useHighRes3D = true;
+        s.interpolationLevel = c.level;
+        const int side = 8 * c.level;
+        for (int x = 0; x < side; ++x)
+            for (int y = 0; y < side; ++y)
+                for (int z = 0; z < side; ++z)
+                    s.interpolatedTofData3D[x][y][z] = (x == 1 && y == side - 2) ? 0.0f : 300.0f;
+
+        const Hosted h = host(kRegion, &renderHighRes3DVoxelGrid);
+        std::vector<DrawnShape> blue;
+        for (const DrawnShape& shape : fillsOf(h.shapes))
+            if ((shape.colour & 0xFFu) == 0 && ((shape.colour >> IM_COL32_B_SHIFT) & 0xFFu) != 0)
+                blue.push_back(shape);
+        ASSERT_EQ(blue.size(), 1u);
+        EXPECT_NEAR(blue[0].centre.x, h.pos.x + c.x, 0.02f);
+        EXPECT_NEAR(blue[0].centre.y, h.pos.y + c.y, 0.02f);
+        EXPECT_NEAR(blue[0].radius, c.radius, 0.01f);
+    }
+}
