@@ -17,6 +17,12 @@ constexpr float kDepthCompression = 0.8f;
 
 constexpr ImU32 kFloorColour = IM_COL32(80, 80, 80, 180);
 
+// Points smaller than half a pixel are not drawn: that is what hides points shrunk by a tiny
+// size factor or by a negative perspective scale. Newer versions of the UI library skip such
+// circles themselves; the 1.86 we build against fills any positive radius, leaving specks, so
+// the views drop the whole point (dot and outline) here.
+constexpr float kSmallestRadius = 0.5f;
+
 // Screen frame of one view, taken once per call.
 struct ViewFrame
 {
@@ -162,6 +168,8 @@ void render3DVoxelGrid()
                 if (!pt.visible)
                     continue;
                 const float radius = radiusFactor * pt.scale * s.pointSizeMultiplier;
+                if (!(radius >= kSmallestRadius))
+                    continue;
 
                 if (k == highlighted)
                 {
@@ -219,6 +227,8 @@ void renderHighRes3DVoxelGrid()
                 if (!pt.visible)
                     continue;
                 const float radius = radiusFactor * pt.scale * s.pointSizeMultiplier;
+                if (!(radius >= kSmallestRadius))
+                    continue;
 
                 // Each point is tested with its own value: after a level change the column
                 // may hold values of two up-samplings.

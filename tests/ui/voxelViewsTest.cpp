@@ -325,3 +325,62 @@ TEST_F(VoxelView, HighResolutionRowsRunDownAndColumnsAcross)
         EXPECT_NEAR(blue[0].radius, c.radius, 0.01f);
     }
 }
+
+TEST_F(VoxelView, PointsBelowHalfAPixelAreNotDrawn)
+{
+    // The radius is proportional to the size factor, so each point's radius at factor m is m
+    // times its radius at 1. Factor 0.05 leaves no point of half a pixel, 0.135 splits both
+    // clouds (near points stay), 0.2 keeps them all. Columns of 0 highlight their far end and
+    // columns of 300 their near end, so at 0.135 half the outlines go with their dots.
+    struct Case
+    {
+        const char* view;
+        void (*render)();
+        float multiplier;
+        int dots, outlines; // kept, of 512 and 64
+    };
+    const Case cases[] = {
+        {"low", &render3DVoxelGrid, 0.05f, 0, 0},
+        {"low", &render3DVoxelGrid, 0.135f, 160, 32},
+        {"low", &render3DVoxelGrid, 0.2f, 512, 64},
+        {"high", &renderHighRes3DVoxelGrid, 0.05f, 0, 0},
+        {"high", &renderHighRes3DVoxelGrid, 0.135f, 192, 32},
+        {"high", &renderHighRes3DVoxelGrid, 0.2f, 512, 64},
+    };
+    VisualizerState& s = visualizerState();
+    for (auto& row : s.currentTofData)
+        for (int col = 0; col < 8; ++col)
+            row[col] = col % 2 == 0 ? 0.0f : 300.0f;
+    s.useHighRes3D = true; // the up-sampling runs only in high-resolution mode
+    interpolateToFData();
+
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.view << " view, size factor " << c.multiplier);
+        s.pointSizeMultiplier = 1.0f;
+        const std::vector<DrawnShape> full = host(kRegion, c.render).shapes;
+        s.pointSizeMultiplier = c.multiplier;
+        const Census got = census(host(kRegion, c.render).shapes);
+
+        // What should stay: the points of the full-size picture that still reach half a pixel.
+        int keptFills = 0, keptOutlines = 0;
+        for (size_t i = 0; i < full.size(); ++i)
+        {
+            if (full[i].kind != DrawnShape::Fill)
+                continue;
+            const float scaled = full[i].radius * c.multiplier;
+            // Radii read back from the vertices are good to far better than this margin.
+            ASSERT_GT(std::fabs(scaled - 0.5f), 0.0002f) << "a point too close to the limit to judge";
+            if (scaled >= 0.5f)
+            {
+                ++keptFills;
+                if (i + 1 < full.size() && isOutline(full[i + 1]))
+                    ++keptOutlines;
+            }
+        }
+        EXPECT_EQ(keptFills, c.dots);
+        EXPECT_EQ(keptOutlines, c.outlines);
+        EXPECT_EQ(got.fills, keptFills);
+        EXPECT_EQ(got.outlines, keptOutlines);
+    }
+}
