@@ -6,23 +6,31 @@ source "$(dirname "$0")/gui_lib.sh"
 gui_setup "$1" "$2"
 
 start_viewer
-win=$(wait_for_window 60)
+win=$(wait_for_window 60) || exit 1
 # Keep the pointer away from the window so nothing is drawn hovered.
 xdotool mousemove --window "$win" 900 650
-sleep 1
+
+# The left padding of the Settings window (x=66) shows the window background: dark grey 0.1.
+# A mapped window may not have drawn its first frames yet (the sanitizer build starts slowly):
+# while the spot shows nothing drawn (black) or only the clear colour, look again until the
+# deadline. Without the window there is no theme to check, and that is a failure, not a pass.
 shot="$KORV_WORKDIR/dark.png"
-import -window root "$shot" || fail "screenshot failed"
+deadline=$(( $(date +%s) + 30 ))
+while :; do
+    sleep 0.5
+    import -window root "$shot" || fail "screenshot failed"
+    window_bg=$(pixel "$shot" 66 140)
+    near "$window_bg" "26 26 26" 2 && break
+    near "$window_bg" "51 51 51" 2 || near "$window_bg" "0 0 0" 2 ||
+        fail "Settings window background is $window_bg, expected about 26 26 26 (dark)"
+    if [ "$(date +%s)" -ge "$deadline" ]; then
+        cp "$shot" /tmp/korv-themes-failure.png
+        fail "no Settings window at (60,60) within 30 s: (66,140) is $window_bg, expected about 26 26 26 (dark window background); screenshot at /tmp/korv-themes-failure.png"
+    fi
+done
 
 rgb=$(pixel "$shot" 1000 700)
 near "$rgb" "51 51 51" 2 || fail "background at (1000,700) is $rgb, expected about 51 51 51"
-
-# The left padding of the window (x=66) shows the window background: dark grey 0.1.
-window_bg=$(pixel "$shot" 66 140)
-if near "$window_bg" "51 51 51" 2; then
-    echo "no Settings window at (60,60) yet: background checked only"
-    exit 0
-fi
-near "$window_bg" "26 26 26" 2 || fail "Settings window background is $window_bg, expected about 26 26 26 (dark)"
 
 # The theme buttons are the first tall run of button grey 0.2 in the column just inside the
 # padding (x=76), below the title bar and the "General Settings" header.
