@@ -15,10 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include "seams/sensorSeam.h"
 #include "sensor/serialComms.h"
-#include "sensor/serialCommsInternal.h"
-#include "sensor/serialReaderTesting.h"
-#include "sensor/serialSettings.h"
+#include "sensor/tofLineParser.h"
 
 namespace
 {
@@ -43,7 +42,7 @@ class SimulatedPort
 public:
     SimulatedPort()
     {
-        resetSerialParserForTesting();
+        sensorSeam::resetParser();
         char name[64] = {};
         ok = openpty(&master, &slave, name, nullptr, nullptr) == 0 && openCOMPort(name, 460800, 0, 0) == QEL_OK;
         if (ok)
@@ -58,7 +57,7 @@ public:
         }
         close(master);
         close(slave);
-        resetSerialParserForTesting();
+        sensorSeam::resetParser();
     }
     size_t queued() const
     {
@@ -150,7 +149,7 @@ BENCHMARK(BM_ReadSerialDataThroughput)->Unit(benchmark::kMicrosecond);
 // The parse step alone, on the same lines, without the terminal.
 static void BM_ParseRealisticLines(benchmark::State& state)
 {
-    resetSerialParserForTesting();
+    sensorSeam::resetParser();
     std::string stream;
     for (int seq = 0; seq < 100; ++seq)
         stream += sensorLine(seq);
@@ -164,7 +163,7 @@ static void BM_ParseRealisticLines(benchmark::State& state)
         }
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(stream.size()));
-    resetSerialParserForTesting();
+    sensorSeam::resetParser();
 }
 BENCHMARK(BM_ParseRealisticLines)->Unit(benchmark::kMicrosecond);
 
@@ -183,7 +182,7 @@ static void BM_ReaderThreadCpu(benchmark::State& state)
     double share = 0.0;
     for (auto _ : state)
     {
-        rearmSerialThreadForTesting();
+        sensorSeam::rearmReaderThread();
         std::thread reader(startSerialThread);
         std::this_thread::sleep_for(std::chrono::milliseconds(200)); // past start-up
         const double cpuStart = threadCpuSeconds(reader.native_handle());
@@ -204,7 +203,7 @@ static void BM_ReaderThreadCpu(benchmark::State& state)
         reader.join();
         share = 100.0 * cpu / wall;
     }
-    rearmSerialThreadForTesting();
+    sensorSeam::rearmReaderThread();
     state.counters["cpu_percent_of_core"] = share;
 }
 BENCHMARK(BM_ReaderThreadCpu)->Arg(0)->Arg(15)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
@@ -224,7 +223,7 @@ static void BM_LineToHandoffLatency(benchmark::State& state)
     std::vector<double> latencies;
     for (auto _ : state)
     {
-        rearmSerialThreadForTesting();
+        sensorSeam::rearmReaderThread();
         std::thread reader(startSerialThread);
         for (int seq = 0; seq < lines; ++seq)
         {
@@ -245,7 +244,7 @@ static void BM_LineToHandoffLatency(benchmark::State& state)
         endSerialThread();
         reader.join();
     }
-    rearmSerialThreadForTesting();
+    sensorSeam::rearmReaderThread();
     std::sort(latencies.begin(), latencies.end());
     state.counters["median_ms"] = latencies[latencies.size() / 2];
     state.counters["p90_ms"] = latencies[latencies.size() * 9 / 10];
@@ -278,7 +277,7 @@ static void BM_ReaderCeiling(benchmark::State& state)
     int written = 0;
     for (auto _ : state)
     {
-        rearmSerialThreadForTesting();
+        sensorSeam::rearmReaderThread();
         std::thread reader(startSerialThread);
         const auto start = Clock::now();
         while (Clock::now() - start < window)
@@ -291,7 +290,7 @@ static void BM_ReaderCeiling(benchmark::State& state)
         endSerialThread();
         reader.join();
     }
-    rearmSerialThreadForTesting();
+    sensorSeam::rearmReaderThread();
     const double seconds = std::chrono::duration<double>(window).count();
     state.counters["lines_per_s"] = static_cast<double>(watcher.frames) / seconds;
     state.counters["KB_per_s"] = static_cast<double>(watcher.frames) * 384 / 1000 / seconds;
@@ -320,7 +319,7 @@ static void BM_LineRate460800(benchmark::State& state)
     size_t worstQueued = 0;
     for (auto _ : state)
     {
-        rearmSerialThreadForTesting();
+        sensorSeam::rearmReaderThread();
         std::thread reader(startSerialThread);
         const auto start = Clock::now();
         std::thread sensor([&] {
@@ -344,7 +343,7 @@ static void BM_LineRate460800(benchmark::State& state)
         endSerialThread();
         reader.join();
     }
-    rearmSerialThreadForTesting();
+    sensorSeam::rearmReaderThread();
     state.counters["lines_scheduled"] = lines;
     state.counters["lines_sent"] = sent.load();
     state.counters["worst_writer_lag_lines"] = worstLagLines;

@@ -3,8 +3,9 @@
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
-#include "sensor/serialSettings.h"
+#include "sensor/portState.h"
 #include "shell/settings.h"
+#include "visualizer/interpolation.h"
 #include "visualizer/visualizer.h"
 #include "visualizer/visualizerState.h"
 
@@ -32,8 +33,8 @@ public:
         s.useHighRes3D = highRes;
         s.interpolationLevel = level;
         // A slanted surface: every depth layer gets highlighted somewhere.
-        for (int r = 0; r < 8; ++r)
-            for (int c = 0; c < 8; ++c)
+        for (int r = 0; r < kToFRows; ++r)
+            for (int c = 0; c < kToFColumns; ++c)
                 s.currentTofData[r][c] = 20.0f * static_cast<float>(r + c);
         interpolateToFData();
         portOpened.store(true, std::memory_order_release);

@@ -1,4 +1,4 @@
-#include "sensor/serialSettings.h"
+#include "sensor/portState.h"
 
 std::atomic<bool> portOpened{false};
 bool errorInSerialReadings = false;

@@ -7,14 +7,13 @@
 #include <cstring>
 #include <iostream>
 
-#include "sensor/serialComms.h"
-#include "sensor/serialCommsInternal.h"
-#include "sensor/serialPortTesting.h"
+#include "sensor/serialPort.h"
+#include "sensor/wireContract.h"
 
 int hSerial = 0;
 std::mutex descriptorMutex;
 
-std::string prv_devicePath(const std::string& name)
+std::string devicePathFor(const std::string& name)
 {
     static const std::string devPrefix = "/dev/";
     if (name.compare(0, devPrefix.size(), devPrefix) == 0)
@@ -22,21 +21,7 @@ std::string prv_devicePath(const std::string& name)
     return devPrefix + name;
 }
 
-bool prv_speedForBaud(unsigned int baudRate, speed_t* speed)
-{
-    switch (baudRate)
-    {
-    case 9600: *speed = B9600; return true;
-    case 19200: *speed = B19200; return true;
-    case 38400: *speed = B38400; return true;
-    case 57600: *speed = B57600; return true;
-    case 115200: *speed = B115200; return true;
-    case 460800: *speed = B460800; return true;
-    default: return false;
-    }
-}
-
-termios prv_portSettings(speed_t speed, unsigned char stopBits, unsigned char parity)
+termios portSettingsFor(speed_t speed, unsigned char stopBits, unsigned char parity)
 {
     // Start from zero rather than from what the device had: raw input and output, no echo,
     // no signals, no flow control, no translation, whatever a previous user left behind.
@@ -68,7 +53,7 @@ static void prv_reportFailure(const char* what)
 
 QelCode_t openCOMPort(const std::string& name, unsigned int baudRate, unsigned char stopBits, unsigned char parity)
 {
-    const std::string path = prv_devicePath(name);
+    const std::string path = devicePathFor(name);
 
     // O_NONBLOCK only for the open itself: without it, a terminal whose CLOCAL is not yet set
     // waits for carrier inside open and the whole viewer freezes. Cleared again below.
@@ -87,15 +72,15 @@ QelCode_t openCOMPort(const std::string& name, unsigned int baudRate, unsigned c
         return QEL_CONFIG_FAILED;
     }
 
-    speed_t speed;
-    if (!prv_speedForBaud(baudRate, &speed))
+    const BaudRate* rate = findBaudRate(baudRate);
+    if (rate == nullptr)
     {
         std::cerr << "Unsupported baud rate!" << std::endl;
         close(hSerial);
         return QEL_OPEN_FAILED;
     }
 
-    tty = prv_portSettings(speed, stopBits, parity);
+    tty = portSettingsFor(rate->speed, stopBits, parity);
     if (tcsetattr(hSerial, TCSANOW, &tty) != 0)
     {
         prv_reportFailure("Error setting serial port attributes: ");

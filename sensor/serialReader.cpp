@@ -10,17 +10,16 @@
 #include <iostream>
 #include <thread>
 
-#include "sensor/serialComms.h"
-#include "sensor/serialCommsInternal.h"
-#include "sensor/serialReaderTesting.h"
-#include "sensor/serialSettings.h"
+#include "sensor/serialReader.h"
+
+#include "sensor/portState.h"
+#include "sensor/serialPort.h"
+#include "sensor/tofLineParser.h"
+
+std::atomic<bool> threadRunning{true};
 
 namespace
 {
-// True from the start; only endSerialThread clears it, so a stop asked for before the
-// thread's first pass is never overwritten.
-std::atomic<bool> threadRunning{true};
-
 constexpr size_t kReadBufferSize = 512;
 } // namespace
 
@@ -84,9 +83,4 @@ QelCode_t readSerialData()
     if (result == QEL_READ_ERROR)
         std::cerr << "Read error: " << std::strerror(readErrno) << std::endl;
     return result;
-}
-
-void rearmSerialThreadForTesting()
-{
-    threadRunning = true;
 }

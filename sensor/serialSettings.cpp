@@ -5,22 +5,17 @@
 
 #include <imgui.h>
 
+#include <array>
 #include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "sensor/serialComms.h"
-#include "sensor/serialSettingsTesting.h"
+#include "sensor/serialPort.h"
+#include "sensor/wireContract.h"
 
 namespace
 {
-const char* const kDeviceDirectory = "/dev";
-
-// Where devices are listed and how the port is reached; only tests change them.
-std::string deviceDirectory = kDeviceDirectory;
-serialSettingsTesting::OpenPortFunction openPort = openCOMPort;
-serialSettingsTesting::ClosePortFunction closePort = closeCOMPort;
 
 // Character devices whose names begin with "tty", in the order the directory lists them.
 // Read afresh every frame, so a device plugged in or pulled out shows at once.
@@ -47,20 +42,13 @@ std::vector<std::string> prv_scanSerialDevices(const char* directory)
     return names;
 }
 
-std::string prv_portName(const std::string& entry)
-{
-    if (deviceDirectory == kDeviceDirectory)
-        return entry;
-    return deviceDirectory + "/" + entry;
-}
-
 // The "COM Port" chooser. The choice is kept as a position, not a name: when devices come or
 // go before it, the same position names another device, and that is the one opened.
-QelCode_t prv_selectPortNumber(std::string* port)
+QelCode_t prv_selectPortNumber(const SerialPortAccess& ports, std::string* port)
 {
     static int selectedComPortIndex = 0;
 
-    const std::vector<std::string> devices = prv_scanSerialDevices(deviceDirectory.c_str());
+    const std::vector<std::string> devices = prv_scanSerialDevices(ports.deviceDirectory.c_str());
     if (devices.empty())
     {
         ImGui::Text("No COM ports available.");
@@ -75,23 +63,26 @@ QelCode_t prv_selectPortNumber(std::string* port)
     for (const std::string& name : devices)
         labels.push_back(name.c_str());
     ImGui::Combo("COM Port", &selectedComPortIndex, labels.data(), int(labels.size()), -1);
-    *port = prv_portName(devices[size_t(selectedComPortIndex)]);
+    *port = ports.namePrefix + devices[size_t(selectedComPortIndex)];
     return QEL_OK;
 }
 
 // The shown position is found again from the rate itself each frame.
 void prv_selectBaudRate(unsigned int* baud)
 {
-    static const unsigned int rates[] = {9600, 19200, 38400, 57600, 115200, 460800};
-    static const char* const labels[] = {"9600", "19200", "38400", "57600", "115200", "460800"};
-    constexpr int count = int(sizeof rates / sizeof rates[0]);
+    static const auto labels = [] {
+        std::array<const char*, kBaudRateCount> texts{};
+        for (int i = 0; i < kBaudRateCount; ++i)
+            texts[size_t(i)] = kBaudRates[i].label;
+        return texts;
+    }();
 
     int position = 0;
-    for (int i = 0; i < count; ++i)
-        if (rates[i] == *baud)
+    for (int i = 0; i < kBaudRateCount; ++i)
+        if (kBaudRates[i].bitsPerSecond == *baud)
             position = i;
-    if (ImGui::Combo("Baud Rate", &position, labels, count, -1))
-        *baud = rates[position];
+    if (ImGui::Combo("Baud Rate", &position, labels.data(), kBaudRateCount, -1))
+        *baud = kBaudRates[position].bitsPerSecond;
 }
 
 // No one-and-a-half stop bits exist on this platform: "1.5" hands code 1, which means one.
@@ -118,9 +109,9 @@ void prv_selectParity(unsigned char* parity)
 
 // Draws the device and line-parameter choosers; QEL_OK when a device is listed, else
 // QEL_NO_PORTS.
-QelCode_t prv_configurePort(std::string* port, unsigned int* baud, unsigned char* stopBits, unsigned char* parity)
+QelCode_t prv_configurePort(const SerialPortAccess& ports, std::string* port, unsigned int* baud, unsigned char* stopBits, unsigned char* parity)
 {
-    const QelCode_t result = prv_selectPortNumber(port);
+    const QelCode_t result = prv_selectPortNumber(ports, port);
     prv_selectBaudRate(baud);
     prv_selectStopBits(stopBits);
     prv_selectParity(parity);
@@ -128,7 +119,7 @@ QelCode_t prv_configurePort(std::string* port, unsigned int* baud, unsigned char
 }
 
 // Open or close control with the outcome of the last attempt.
-void prv_managePort(std::string* port, unsigned int* baud, unsigned char* stopBits, unsigned char* parity,
+void prv_managePort(const SerialPortAccess& ports, std::string* port, unsigned int* baud, unsigned char* stopBits, unsigned char* parity,
                     QelCode_t* code)
 {
     static QelCode_t openComCode = QEL_OK;
@@ -140,7 +131,7 @@ void prv_managePort(std::string* port, unsigned int* baud, unsigned char* stopBi
         {
             // Cleared first, so the reader stops using the descriptor before it is closed.
             portOpened.store(false, std::memory_order_release);
-            closePort();
+            ports.close();
         }
         return;
     }
@@ -152,7 +143,7 @@ void prv_managePort(std::string* port, unsigned int* baud, unsigned char* stopBi
         ImGui::Text("Error while trying to read.");
     if (ImGui::Button("Open COM Port", ImVec2(0.0f, 0.0f)))
     {
-        openComCode = openPort(*port, *baud, *stopBits, *parity);
+        openComCode = ports.open(*port, *baud, *stopBits, *parity);
         if (openComCode == QEL_OK)
         {
             // Raised only now that the descriptor is stored; the release publishes it.
@@ -170,7 +161,18 @@ void prv_managePort(std::string* port, unsigned int* baud, unsigned char* stopBi
     }
 }
 
+const SerialPortAccess& systemSerialPorts()
+{
+    static const SerialPortAccess ports{"/dev", "", openCOMPort, closeCOMPort};
+    return ports;
+}
+
 void serialComSettings()
+{
+    serialComSettings(systemSerialPorts());
+}
+
+void serialComSettings(const SerialPortAccess& ports)
 {
     static unsigned int baudRate = 9600;
     static unsigned char stopBits = 0;
@@ -182,20 +184,6 @@ void serialComSettings()
         return;
     QelCode_t code = QEL_NO_PORTS;
     if (!portOpened.load(std::memory_order_acquire))
-        code = prv_configurePort(&port, &baudRate, &stopBits, &parity);
-    prv_managePort(&port, &baudRate, &stopBits, &parity, &code);
+        code = prv_configurePort(ports, &port, &baudRate, &stopBits, &parity);
+    prv_managePort(ports, &port, &baudRate, &stopBits, &parity, &code);
 }
-
-namespace serialSettingsTesting
-{
-void setDeviceDirectory(const std::string& directory)
-{
-    deviceDirectory = directory;
-}
-
-void setPortFunctions(OpenPortFunction open, ClosePortFunction close)
-{
-    openPort = open != nullptr ? open : openCOMPort;
-    closePort = close != nullptr ? close : closeCOMPort;
-}
-} // namespace serialSettingsTesting

@@ -4,14 +4,15 @@
 #include <stdexcept>
 #include <string>
 
-#include "sensor/serialComms.h"
-#include "sensor/serialCommsInternal.h"
-#include "sensor/serialReaderTesting.h"
+#include "sensor/tofLineParser.h"
+
+#include "sensor/wireContract.h"
 
 // Built in this order before main: the ring, then the value list.
 CircularBuffer<char> circularBuffer(256);
 std::vector<float> floatData;
 std::mutex bufferMutex;
+LineParserState lineParser;
 
 namespace
 {
@@ -19,7 +20,6 @@ namespace
 // past the 65th are neither converted nor kept; valueCount stops at 65, which still marks
 // the line as too long. Firmware that ends lines with LF alone never ends one, and this keeps
 // floatData at most 64 (the last frame) + 65 values instead of growing for ever.
-constexpr int kValuesPerFrame = 64;
 constexpr int kMaxCountedValues = kValuesPerFrame + 1;
 
 // Longest value text that is still converted. The exact decimal expansion of any float is
@@ -28,10 +28,6 @@ constexpr int kMaxCountedValues = kValuesPerFrame + 1;
 // digit. A text longer than that is not a number a float can take: it gives no value. This
 // keeps currentValue at 257 characters when no comma ever comes.
 constexpr size_t kMaxValueText = 256;
-
-bool expectingCR = false;
-int valueCount = 0;
-std::string currentValue;
 
 bool prv_isKept(char b)
 {
@@ -61,19 +57,19 @@ bool prv_plainInteger(const std::string& text, float* value)
 // Stores the text of currentValue as the line's next value, or drops it without notice.
 void prv_storeValue()
 {
-    if (valueCount >= kMaxCountedValues)
+    if (lineParser.valueCount >= kMaxCountedValues)
         return; // the line is already too long to be a frame
-    if (currentValue.size() > kMaxValueText)
+    if (lineParser.currentValue.size() > kMaxValueText)
         return;
 
     float value;
-    if (currentValue == "NaN" || currentValue == "nan")
+    if (lineParser.currentValue == "NaN" || lineParser.currentValue == "nan")
         value = 0.0f;
-    else if (!prv_plainInteger(currentValue, &value))
+    else if (!prv_plainInteger(lineParser.currentValue, &value))
     {
         try
         {
-            value = std::stof(currentValue);
+            value = std::stof(lineParser.currentValue);
         }
         catch (const std::invalid_argument&)
         {
@@ -94,26 +90,26 @@ void prv_storeValue()
     {
         return;
     }
-    ++valueCount;
+    ++lineParser.valueCount;
 }
 
 // A line ended; true when it completed a ToF frame.
 bool prv_endLine()
 {
-    if (!currentValue.empty())
+    if (!lineParser.currentValue.empty())
         prv_storeValue();
-    currentValue.clear();
+    lineParser.currentValue.clear();
 
     std::lock_guard<std::mutex> lock(bufferMutex);
-    if (valueCount == kValuesPerFrame)
+    if (lineParser.valueCount == kValuesPerFrame)
     {
         // The previous frame's 64 values may still stand in front of this line's.
         if (floatData.size() > static_cast<size_t>(kValuesPerFrame))
             floatData.erase(floatData.begin(), floatData.end() - kValuesPerFrame);
-        valueCount = 0;
+        lineParser.valueCount = 0;
         return true;
     }
-    valueCount = 0;
+    lineParser.valueCount = 0;
     floatData.clear(); // keeps its room: steady operation allocates nothing
     return false;
 }
@@ -129,11 +125,11 @@ QelCode_t receiveSerialBytes(const char* bytes, size_t n)
         const char b = circularBuffer.pop();
         if (b == '\r')
         {
-            expectingCR = true; // a CR only matters as the byte before LF
+            lineParser.expectingCR = true; // a CR only matters as the byte before LF
             continue;
         }
-        const bool afterCR = expectingCR;
-        expectingCR = false;
+        const bool afterCR = lineParser.expectingCR;
+        lineParser.expectingCR = false;
 
         if (afterCR && b == '\n')
         {
@@ -142,31 +138,15 @@ QelCode_t receiveSerialBytes(const char* bytes, size_t n)
         }
         else if (b == ',')
         {
-            if (!currentValue.empty())
+            if (!lineParser.currentValue.empty())
                 prv_storeValue();
-            currentValue.clear();
+            lineParser.currentValue.clear();
         }
-        else if (prv_isKept(b) && currentValue.size() <= kMaxValueText)
+        else if (prv_isKept(b) && lineParser.currentValue.size() <= kMaxValueText)
         {
             // One character past the limit is enough to know the text gives no value.
-            currentValue.push_back(b);
+            lineParser.currentValue.push_back(b);
         }
     }
     return QEL_OK;
-}
-
-void resetSerialParserForTesting()
-{
-    while (!circularBuffer.isEmpty())
-        circularBuffer.pop();
-    expectingCR = false;
-    valueCount = 0;
-    currentValue.clear();
-    std::lock_guard<std::mutex> lock(bufferMutex);
-    floatData.clear();
-}
-
-size_t currentValueCapacityForTesting()
-{
-    return currentValue.capacity();
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <thread>
 
-#include "sensor/serialComms.h"
+#include "sensor/serialReader.h"
 #include "shell/application.h"
 
 int main()

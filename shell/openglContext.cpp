@@ -5,6 +5,7 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
+#include "shell/applicationIcons.h"
 #include "shell/qelWindow.h"
 
 namespace nrender

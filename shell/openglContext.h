@@ -39,6 +39,3 @@ public:
     static void getWindowSize(unsigned short& width, unsigned short& height);
 };
 } // namespace nrender
-
-// Hook for window icons; the viewer supplies none.
-void setApplicationIcons(nwindow::IWindow* window);

@@ -19,6 +19,8 @@
 #include <string>
 #include <thread>
 
+#include "sensor/wireContract.h"
+
 namespace
 {
 using Clock = std::chrono::steady_clock;
@@ -159,10 +161,10 @@ int prv_parseOptions(int argc, char** argv, Options* options, bool* helpOnly)
 // that circles, both within the colour ramp's 0..250 so that the views show the motion.
 double prv_distance(const Options& options, long seq, int zone)
 {
-    const int row = zone / 8;
-    const int column = zone % 8;
+    const int row = zone / kToFColumns;
+    const int column = zone % kToFColumns;
     if (options.split)
-        return column < 4 ? options.left : options.right;
+        return column < kToFColumns / 2 ? options.left : options.right;
     const double t = static_cast<double>(seq) / 15.0;
     const double wave = 0.5 + 0.5 * std::sin(t * 2.0 + 0.8 * row + 0.6 * column);
     const double cx = 3.5 + 2.5 * std::cos(t * 0.9);
@@ -178,7 +180,7 @@ std::string prv_values(const Options& options, long seq, int count)
     char value[32];
     for (int zone = 0; zone < count; ++zone)
     {
-        std::snprintf(value, sizeof value, zone ? ",%5.1f" : "%5.1f", prv_distance(options, seq, zone % 64));
+        std::snprintf(value, sizeof value, zone ? ",%5.1f" : "%5.1f", prv_distance(options, seq, zone % kValuesPerFrame));
         text += value;
     }
     return text;
@@ -187,14 +189,14 @@ std::string prv_values(const Options& options, long seq, int count)
 // What goes out for line `seq`: a good line, or with --malformed now and then a bad one.
 std::string prv_lineBytes(const Options& options, long seq)
 {
-    const std::string good = prv_values(options, seq, 64) + options.lineEnd;
+    const std::string good = prv_values(options, seq, kValuesPerFrame) + options.lineEnd;
     if (!options.malformed)
         return good;
     switch (seq % 8)
     {
-    case 1: return prv_values(options, seq, 63) + options.lineEnd;   // one value short
-    case 3: return prv_values(options, seq, 65) + options.lineEnd;   // one value too many
-    case 5: return prv_values(options, seq, 64) + "\n";              // LF-only end
+    case 1: return prv_values(options, seq, kValuesPerFrame - 1) + options.lineEnd;   // one value short
+    case 3: return prv_values(options, seq, kValuesPerFrame + 1) + options.lineEnd;   // one value too many
+    case 5: return prv_values(options, seq, kValuesPerFrame) + "\n";              // LF-only end
     case 6: {                                                        // noise inside values
         std::string noisy = good;
         noisy.insert(7, "\x01\x7f#?");

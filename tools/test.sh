@@ -22,7 +22,7 @@ run_suite() {
   fi
   local log="$dir.ctest.log"
   ctest --test-dir "$dir" --output-on-failure -j"$jobs" 2>&1 | tee "$log" | grep -vE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed' 
-  local line total bad
+  local line total bad skipped
   line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -1)
   if [ -z "$line" ]; then
     echo "$name: no test summary"
@@ -31,8 +31,13 @@ run_suite() {
   fi
   bad=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
   total=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\2/' <<<"$line")
-  passed=$((passed + total - bad))
-  failed=$((failed + bad))
+  # ctest counts a skipped test as passed; here a test that could not run is a failure.
+  skipped=$(grep -cE '\(Skipped\)$' "$log" || true)
+  if [ "$skipped" -gt 0 ]; then
+    echo "$name: $skipped test(s) skipped, counted as failed"
+  fi
+  passed=$((passed + total - bad - skipped))
+  failed=$((failed + bad + skipped))
 }
 
 mkdir -p build-ci
@@ -42,10 +47,8 @@ run_suite "address and undefined-behaviour sanitizers" build-ci/asan -DCMAKE_BUI
 run_suite "thread sanitizer (sensor link)" build-ci/tsan -DCMAKE_BUILD_TYPE=Debug \
   -DKORV_SANITIZE=thread -DKORV_BENCH=OFF
 
-if [ -x tools/fuzz.sh ]; then
-  echo "=== fuzz ==="
-  if bash tools/fuzz.sh build-ci/fuzz 60; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
-fi
+echo "=== fuzz ==="
+if bash tools/fuzz.sh build-ci/fuzz 60; then passed=$((passed + 1)); else echo "fuzz: failed"; failed=$((failed + 1)); fi
 
 echo
 echo "$passed passed, $failed failed"

@@ -1,10 +1,11 @@
+#include "visualizer/heatMap.h"
+
 #include <imgui.h>
 
 #include <algorithm>
 #include <cstdio>
 
 #include "visualizer/colorRamp.h"
-#include "visualizer/visualizer.h"
 #include "visualizer/visualizerState.h"
 
 namespace
@@ -28,13 +29,13 @@ void render2DHeatMap()
     // A margin of 20 each way and 100 more in height; the grid is centred horizontally and
     // starts 50 below the separator. Nothing is clamped: a tiny window gives a degenerate grid.
     const float grid = std::min(avail.y - 20.0f - 100.0f, avail.x - 20.0f);
-    const float cell = grid * 0.125f;
+    const float cell = grid / kToFColumns;
     const float originX = pos.x + (avail.x - grid) * 0.5f;
     const float originY = pos.y + 50.0f;
 
-    for (int r = 0; r < 8; ++r)
+    for (int r = 0; r < kToFRows; ++r)
     {
-        for (int c = 0; c < 8; ++c)
+        for (int c = 0; c < kToFColumns; ++c)
         {
             const float value = s.currentTofData[r][c];
             const float top = r * cell + originY;

@@ -1,6 +1,7 @@
+#include "visualizer/interpolation.h"
+
 #include <algorithm>
 
-#include "visualizer/visualizer.h"
 #include "visualizer/visualizerState.h"
 
 void interpolateToFData()
@@ -10,7 +11,7 @@ void interpolateToFData()
         return;
 
     const int level = s.interpolationLevel;
-    const int side = 8 * level;
+    const int side = kToFRows * level;
     // The level is held within 1..4; the upper test keeps a broken promise from writing past
     // the grid.
     if (side <= 0 || side > kMaxGridSide)
@@ -23,13 +24,13 @@ void interpolateToFData()
         // samples repeat the last row.
         const float fx = static_cast<float>(x) / static_cast<float>(level);
         const int ix = static_cast<int>(fx);
-        const int ix1 = std::min(ix + 1, 7);
+        const int ix1 = std::min(ix + 1, kToFRows - 1);
         const float tx = fx - static_cast<float>(ix);
         for (int y = 0; y < side; ++y)
         {
             const float fy = static_cast<float>(y) / static_cast<float>(level);
             const int iy = static_cast<int>(fy);
-            const int iy1 = std::min(iy + 1, 7);
+            const int iy1 = std::min(iy + 1, kToFColumns - 1);
             const float ty = fy - static_cast<float>(iy);
 
             // Every product is formed, also at weight 0, so a non-finite neighbour spreads.

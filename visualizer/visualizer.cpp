@@ -6,25 +6,17 @@
 #include <chrono>
 #include <mutex>
 
-#include "sensor/serialComms.h"
-#include "sensor/serialSettings.h"
+#include "sensor/portState.h"
+#include "sensor/tofHandoff.h"
+#include "visualizer/heatMap.h"
+#include "visualizer/interpolation.h"
 #include "visualizer/visualizerState.h"
+#include "visualizer/voxelViews.h"
 
 std::mutex dataMutex;
 
 namespace
 {
-// Constructed during static initialisation, so lastFrameTime starts at process start and the
-// first frame time spans the start-up (and is capped).
-VisualizerState state_m;
-
-std::chrono::system_clock::time_point prv_systemNow()
-{
-    return std::chrono::system_clock::now();
-}
-
-FrameClock frameClock_m = &prv_systemNow;
-
 // Longest rotation step: a stalled frame turns the cloud no further than a 60 Hz one.
 constexpr float kMaxRotationStep = 0.016f;
 
@@ -33,9 +25,8 @@ constexpr float kMaxRotationStep = 0.016f;
 constexpr float kAutoRangeLowStart = 3500.0f;
 constexpr float kAutoRangeHighStart = 300.0f;
 
-void prv_measureFrame(VisualizerState& s)
+void prv_measureFrame(VisualizerState& s, std::chrono::system_clock::time_point now)
 {
-    const auto now = frameClock_m();
     const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(now - s.lastFrameTime);
     const float dt = static_cast<float>(elapsed.count()) / 1e9f;
     s.lastFrameTime = now;
@@ -123,15 +114,15 @@ void prv_performanceWindow(VisualizerState& s)
         {
             ImGui::Spacing();
             ImGui::Text("Interpolation Level:");
-            ImGui::SliderInt("##InterpolationLevel", &s.interpolationLevel, 1, 4, "%dx", 0);
+            ImGui::SliderInt("##InterpolationLevel", &s.interpolationLevel, 1, kMaxInterpolationLevel, "%dx", 0);
             // A value typed into the slider is not held to its range; the grid and the views
             // index on 1..4, so hold it here.
-            s.interpolationLevel = std::clamp(s.interpolationLevel, 1, 4);
+            s.interpolationLevel = std::clamp(s.interpolationLevel, 1, kMaxInterpolationLevel);
 
             const int level = s.interpolationLevel;
-            const int side = 8 * level;
+            const int side = kToFRows * level;
             ImGui::Text("Grid Size: %dx%dx%d", side, side, side);
-            ImGui::Text("Total Voxels: %d", 512 * level * level * level);
+            ImGui::Text("Total Voxels: %d", side * side * side);
             if (level > 2)
                 ImGui::TextColored(ImVec4(1.0f, 0.5f, 0.5f, 1.0f), "High detail - may affect FPS");
         }
@@ -140,20 +131,15 @@ void prv_performanceWindow(VisualizerState& s)
 }
 } // namespace
 
-VisualizerState& visualizerState()
-{
-    return state_m;
-}
-
-void setFrameClock(FrameClock clock)
-{
-    frameClock_m = clock != nullptr ? clock : &prv_systemNow;
-}
-
 void plot()
 {
-    VisualizerState& s = state_m;
-    prv_measureFrame(s);
+    plotAt(std::chrono::system_clock::now());
+}
+
+void plotAt(std::chrono::system_clock::time_point now)
+{
+    VisualizerState& s = visualizerState();
+    prv_measureFrame(s, now);
 
     // Never wait: a busy lock only postpones the intake by one frame. The owner releases the
     // lock on every way out.

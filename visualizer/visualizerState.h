@@ -1,14 +1,14 @@
 #pragma once
-// The depth visualizer's state. One instance lives in visualizer.cpp with internal linkage;
-// plot and the "Performance" window write it, the views and the up-sampling read it through
-// visualizerState(). Tests reach it the same way.
-#include <array>
+// The depth visualizer's state, a unit of its own: plot and the "Performance" window write it,
+// the views and the up-sampling read it, and none of them calls another to reach it.
 #include <chrono>
 
-using DistanceMatrix = std::array<std::array<float, 8>, 8>;
+#include "sensor/wireContract.h"
 
-// Side of the up-sampled grid: 8 zones times the highest interpolation level.
-constexpr int kMaxGridSide = 32;
+// Highest up-sampling level the "Performance" window offers.
+constexpr int kMaxInterpolationLevel = 4;
+// Side of the up-sampled grid: the frame's rows times the highest level.
+constexpr int kMaxGridSide = kToFRows * kMaxInterpolationLevel;
 
 struct VisualizerState
 {
@@ -39,9 +39,6 @@ struct VisualizerState
     std::chrono::system_clock::time_point lastFrameTime = std::chrono::system_clock::now();
 };
 
+// The one instance, built during static initialisation: lastFrameTime starts at process start,
+// so the first frame time spans the start-up (and its rotation step is capped).
 VisualizerState& visualizerState();
-
-// Where plot reads the time. The product uses the system clock; tests put in their own.
-using FrameClock = std::chrono::system_clock::time_point (*)();
-// nullptr restores the system clock.
-void setFrameClock(FrameClock clock);

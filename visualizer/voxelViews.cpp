@@ -1,10 +1,11 @@
+#include "visualizer/voxelViews.h"
+
 #include <imgui.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "visualizer/colorRamp.h"
-#include "visualizer/visualizer.h"
 #include "visualizer/visualizerState.h"
 
 namespace
@@ -14,6 +15,9 @@ constexpr float kTiltCos = 0.9800666f;
 constexpr float kTiltSin = 0.19866933f;
 constexpr float kPerspective = 0.001f;
 constexpr float kDepthCompression = 0.8f;
+
+// Points per zone along the depth axis of the low-resolution view.
+constexpr int kDepthLayers = 8;
 
 constexpr ImU32 kFloorColour = IM_COL32(80, 80, 80, 180);
 
@@ -152,16 +156,16 @@ void render3DVoxelGrid()
     const float c = f.cell;
     const float spacing = s.pointSpacing;
 
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < kToFRows; ++i)
     {
-        for (int j = 0; j < 8; ++j)
+        for (int j = 0; j < kToFColumns; ++j)
         {
             // One value per column, so its highlighted layer and screen offsets are per column too.
             const float d = s.currentTofData[i][j];
-            const int highlighted = prv_highlightedLayer(d, s.minDist, 7);
+            const int highlighted = prv_highlightedLayer(d, s.minDist, kDepthLayers - 1);
             const float x = (j - 3.5f) * c * spacing;
             const float y = (i - 3.5f) * c * spacing;
-            for (int k = 0; k < 8; ++k)
+            for (int k = 0; k < kDepthLayers; ++k)
             {
                 const float z = (k - 3.5f) * (kDepthCompression * c) * spacing;
                 const Projected pt = prv_project(f, x, y, z);
@@ -197,7 +201,7 @@ void renderHighRes3DVoxelGrid()
     const ViewFrame f = prv_viewFrame(s.rotationTimer);
 
     const int level = s.interpolationLevel;
-    const int side = 8 * level;
+    const int side = kToFRows * level;
     // The level is held within 1..4; the upper test keeps a broken promise from reading past
     // the grid.
     if (side <= 0 || side > kMaxGridSide)

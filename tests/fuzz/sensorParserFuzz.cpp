@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <mutex>
 
-#include "sensor/serialComms.h"
-#include "sensor/serialCommsInternal.h"
-#include "sensor/serialReaderTesting.h"
+#include "seams/sensorSeam.h"
+#include "sensor/tofLineParser.h"
+#include "sensor/wireContract.h"
 
 namespace
 {
@@ -24,7 +24,7 @@ size_t prv_heldValues()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    resetSerialParserForTesting();
+    sensorSeam::resetParser();
     if (size == 0)
         return 0;
     // The first byte sets how many bytes a read delivers at most, so the fuzzer also explores
@@ -44,11 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
         prv_check(result == QEL_OK || result == QEL_FRAME_READY);
         const size_t held = prv_heldValues();
-        // A completed frame is exactly 64 values; otherwise at most the last frame plus the
-        // 65 values that mark a line as too long.
-        prv_check(result != QEL_FRAME_READY || held == 64);
-        prv_check(held <= 64 + 65);
-        prv_check(currentValueCapacityForTesting() <= 512);
+        // A completed frame is exactly one frame's values; otherwise at most the last frame plus
+        // the one value too many that marks a line as too long.
+        const size_t frame = static_cast<size_t>(kValuesPerFrame);
+        prv_check(result != QEL_FRAME_READY || held == frame);
+        prv_check(held <= frame + frame + 1);
+        prv_check(sensorSeam::valueTextCapacity() <= 512);
         if (left == 0 && result == QEL_OK)
             break; // all read and the ring parsed empty
     }

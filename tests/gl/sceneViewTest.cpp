@@ -8,7 +8,7 @@
 #include <imgui_internal.h>
 
 #include "gl/glFixture.h"
-#include "sensor/serialSettings.h"
+#include "sensor/portState.h"
 #include "shell/sceneView.h"
 
 namespace

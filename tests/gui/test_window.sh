@@ -6,7 +6,7 @@ gui_setup "$1" "$2"
 
 start_viewer
 # Generous: the sanitizer build starts several times slower.
-ids=$(wait_for_window 60)
+ids=$(wait_for_window 60) || exit 1
 [ "$(echo "$ids" | wc -l)" -eq 1 ] || fail "expected one window, got: $ids"
 win=$ids
 

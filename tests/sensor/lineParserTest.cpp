@@ -8,8 +8,8 @@
 
 namespace
 {
-const std::string kLine = valueList(0, 64) + "\r\n";
-const std::vector<float> kValues = ascending(0, 64);
+const std::string kLine = valueList(0, kValuesPerFrame) + "\r\n";
+const std::vector<float> kValues = ascending(0, kValuesPerFrame);
 
 // A line whose value 0 is the given text and values 1..63 are 1..63.
 std::string lineStartingWith(const std::string& text)
@@ -32,16 +32,16 @@ TEST_F(SensorPty, LineFormat)
         std::vector<float> values; // floatData afterwards
     } cases[] = {
         {"64 values", kLine, 1, kValues},
-        {"trailing comma", valueList(0, 64) + ",\r\n", 1, kValues},
+        {"trailing comma", valueList(0, kValuesPerFrame) + ",\r\n", 1, kValues},
         {"63 values", valueList(0, 63) + "\r\n", 0, {}},
         {"65 values", valueList(0, 65) + "\r\n", 0, {}},
         {"empty line", "\r\n", 0, {}},
         {"CR LF alone takes the frame away", kLine + "\r\n", 1, {}},
-        {"LF alone never ends a line", valueList(0, 64) + "\n" + valueList(0, 64) + "\n", 0, lfJoined},
-        {"CR CR LF ends a line", valueList(0, 64) + "\r\r\n", 1, kValues},
+        {"LF alone never ends a line", valueList(0, kValuesPerFrame) + "\n" + valueList(0, kValuesPerFrame) + "\n", 0, lfJoined},
+        {"CR CR LF ends a line", valueList(0, kValuesPerFrame) + "\r\r\n", 1, kValues},
         {"CR inside a value is ignored", "1\r2," + valueList(1, 63) + "\r\n", 1,
          [] { auto v = kValues; v[0] = 12; return v; }()},
-        {"CR space LF is no line end", valueList(0, 64) + "\r \n" + "\r\n", 1, kValues},
+        {"CR space LF is no line end", valueList(0, kValuesPerFrame) + "\r \n" + "\r\n", 1, kValues},
         {"stray bytes separate nothing", "1 2\t3+;\x80\xff," + valueList(1, 63) + "\r\n", 1,
          [] { auto v = kValues; v[0] = 123; return v; }()},
         {"double commas give no value", valueList(0, 32) + ",," + valueList(32, 32) + "\r\n", 1, kValues},
@@ -50,7 +50,7 @@ TEST_F(SensorPty, LineFormat)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        resetSerialParserForTesting();
+        sensorSeam::resetParser();
         openPort();
         EXPECT_EQ(framesFrom(c.bytes), c.frames);
         EXPECT_EQ(floatDataSnapshot(), c.values);
@@ -81,7 +81,7 @@ TEST_F(SensorPty, ValueTexts)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.text.substr(0, 20));
-        resetSerialParserForTesting();
+        sensorSeam::resetParser();
         const int frames = framesFrom(lineStartingWith(c.text));
         const std::vector<float> values = floatDataSnapshot();
         if (c.value == none)
@@ -108,17 +108,17 @@ TEST_F(SensorPty, PassStopsAtTheFirstFrameAndTheRestWaitsInTheRing)
     openPort();
     // Line A is 183 bytes, line B 221: the first pass takes 256 bytes, completes A and leaves
     // 73 bytes of B in the ring; the next pass reads the rest of B and completes it.
-    const std::string lineA = valueList(0, 64) + "\r\n";
-    const std::string lineB = valueList(64, 64) + "\r\n";
+    const std::string lineA = valueList(0, kValuesPerFrame) + "\r\n";
+    const std::string lineB = valueList(64, kValuesPerFrame) + "\r\n";
     send(lineA + lineB);
 
     EXPECT_EQ(readSerialData(), QEL_FRAME_READY);
-    EXPECT_EQ(floatDataSnapshot(), ascending(0, 64));
+    EXPECT_EQ(floatDataSnapshot(), ascending(0, kValuesPerFrame));
     EXPECT_EQ(circularBuffer.size(), 256 - lineA.size());
     EXPECT_EQ(queued(), lineA.size() + lineB.size() - 256);
 
     EXPECT_EQ(readSerialData(), QEL_FRAME_READY);
-    EXPECT_EQ(floatDataSnapshot(), ascending(64, 64)) << "A's values must be trimmed away";
+    EXPECT_EQ(floatDataSnapshot(), ascending(64, kValuesPerFrame)) << "A's values must be trimmed away";
     EXPECT_EQ(readSerialData(), QEL_OK);
 }
 
@@ -127,7 +127,7 @@ TEST_F(SensorPty, ValueSplitAcrossReadsContinues)
     openPort();
     EXPECT_EQ(framesFrom(valueList(0, 10) + ",12"), 0);
     EXPECT_EQ(framesFrom("34," + valueList(11, 53) + "\r\n"), 1);
-    std::vector<float> expected = ascending(0, 64);
+    std::vector<float> expected = ascending(0, kValuesPerFrame);
     expected[10] = 1234;
     EXPECT_EQ(floatDataSnapshot(), expected);
 }
@@ -149,7 +149,7 @@ TEST_F(SensorPty, ClosedPortReadsNothingAndALineContinuesAcrossReopen)
     // The reopened port's first bytes continue the value ("2" then "1" is 21) and the line.
     openPort();
     EXPECT_EQ(drain().front(), QEL_FRAME_READY);
-    EXPECT_EQ(floatDataSnapshot(), ascending(0, 64));
+    EXPECT_EQ(floatDataSnapshot(), ascending(0, kValuesPerFrame));
 }
 
 TEST_F(SensorPty, HangUpIsSilentAndReadErrorsAreReportedEveryPass)

@@ -33,7 +33,7 @@ void streamThroughParser(const std::string& pattern, size_t total, size_t* frame
 
 TEST(ParserBounds, MemoryStaysFlatWhileEndlessInputStreamsThrough)
 {
-    const std::string line = valueList(1000, 64);
+    const std::string line = valueList(1000, kValuesPerFrame);
     const struct
     {
         const char* name;
@@ -46,19 +46,19 @@ TEST(ParserBounds, MemoryStaysFlatWhileEndlessInputStreamsThrough)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        resetSerialParserForTesting();
+        sensorSeam::resetParser();
         size_t frames = 0;
         streamThroughParser(c.pattern, kStreamed, &frames);
         EXPECT_LE(floatDataSnapshot().capacity(), 256u);
-        EXPECT_LE(currentValueCapacityForTesting(), 512u);
+        EXPECT_LE(sensorSeam::valueTextCapacity(), 512u);
         EXPECT_EQ(frames, 0u);
 
         // Nothing observable changed: the flood ends as a discarded line and the next line is
         // a frame as before.
         const size_t before = frames;
-        const std::string endThenFrame = "\r\n" + valueList(0, 64) + "\r\n";
+        const std::string endThenFrame = "\r\n" + valueList(0, kValuesPerFrame) + "\r\n";
         streamThroughParser(endThenFrame, endThenFrame.size(), &frames);
-        EXPECT_EQ(floatDataSnapshot(), ascending(0, 64));
+        EXPECT_EQ(floatDataSnapshot(), ascending(0, kValuesPerFrame));
         EXPECT_EQ(frames - before, 1u);
     }
 }
@@ -70,7 +70,7 @@ TEST(ParserBounds, LongLinesStillCountAsTooLong)
     for (int count : {65, 66, 200, 100000})
     {
         SCOPED_TRACE(count);
-        resetSerialParserForTesting();
+        sensorSeam::resetParser();
         const std::string line = valueList(0, count) + "\r\n";
         size_t frames = 0;
         streamThroughParser(line, line.size(), &frames);

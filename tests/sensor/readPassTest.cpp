@@ -44,7 +44,7 @@ TEST_F(SensorPty, ALineLongerThanOnePassCompletesInTheNext)
     openPort(460800);
     std::string line;
     std::vector<float> expected;
-    for (int k = 0; k < 64; ++k)
+    for (int k = 0; k < kValuesPerFrame; ++k)
     {
         line += (k ? ", " : "") + std::string("000000") + std::to_string(1000 + k) + ".250";
         expected.push_back(static_cast<float>(1000 + k) + 0.25f);

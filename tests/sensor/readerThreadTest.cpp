@@ -8,7 +8,7 @@
 
 namespace
 {
-const std::string kShortLine = valueList(0, 64) + "\r\n";
+const std::string kShortLine = valueList(0, kValuesPerFrame) + "\r\n";
 
 template <typename Predicate>
 bool waitFor(Predicate done, std::chrono::seconds limit = std::chrono::seconds(30))
@@ -43,7 +43,7 @@ TEST_F(SensorPty, StopBeforeTheFirstPassEndsTheThreadWithoutAPass)
     endSerialThread();
     std::thread reader(startSerialThread);
     reader.join();
-    rearmSerialThreadForTesting();
+    sensorSeam::rearmReaderThread();
     EXPECT_EQ(queued(), kShortLine.size()) << "a pass was made";
     EXPECT_TRUE(floatDataSnapshot().empty());
 }
@@ -51,7 +51,7 @@ TEST_F(SensorPty, StopBeforeTheFirstPassEndsTheThreadWithoutAPass)
 TEST_F(SensorPty, RunningReaderHandsOutEachLineAndStopsWhenAsked)
 {
     openPort();
-    rearmSerialThreadForTesting();
+    sensorSeam::rearmReaderThread();
     std::thread reader(startSerialThread);
     for (int seq = 0; seq < 5; ++seq)
     {
@@ -63,7 +63,7 @@ TEST_F(SensorPty, RunningReaderHandsOutEachLineAndStopsWhenAsked)
     }
     endSerialThread();
     reader.join();
-    rearmSerialThreadForTesting();
+    sensorSeam::rearmReaderThread();
 }
 
 // Lines of about 384 bytes are larger than the 256-byte ring. Delivered whole (as a USB device
@@ -76,7 +76,7 @@ TEST_F(SensorPty, EveryLineLargerThanTheRingBecomesAFrame)
     for (const bool paced : {false, true})
     {
         SCOPED_TRACE(paced ? "paced at 460800 baud" : "one whole line per write");
-        resetSerialParserForTesting();
+        sensorSeam::resetParser();
         openPort(460800);
         std::atomic<bool> allSent{false};
         std::thread sensor([&] {
@@ -118,7 +118,7 @@ TEST_F(SensorPty, EveryLineLargerThanTheRingBecomesAFrame)
             if (readSerialData() == QEL_FRAME_READY)
             {
                 const std::vector<float> values = floatDataSnapshot();
-                allInOrder = allInOrder && values.size() == 64 && values[0] == sensorValue(frames, 0) &&
+                allInOrder = allInOrder && values.size() == kValuesPerFrame && values[0] == sensorValue(frames, 0) &&
                              values[63] == sensorValue(frames, 63);
                 ++frames;
             }
@@ -146,10 +146,10 @@ TEST_F(SensorPty, ClosingNeverOverlapsAPassAndLinesSurviveReopening)
     for (const bool realThread : {true, false})
     {
         SCOPED_TRACE(realThread ? "reader thread" : "passes back to back");
-        resetSerialParserForTesting();
+        sensorSeam::resetParser();
         openPort(460800);
         testing::internal::CaptureStderr();
-        rearmSerialThreadForTesting();
+        sensorSeam::rearmReaderThread();
         hammering = true;
         std::thread reader = realThread ? std::thread(startSerialThread) : std::thread(backToBack);
 
@@ -195,13 +195,13 @@ TEST_F(SensorPty, ClosingNeverOverlapsAPassAndLinesSurviveReopening)
         const int last = linesSent - 1;
         std::array<std::array<float, 8>, 8> matrix{};
         EXPECT_TRUE(waitFor([&] { return getToFData(matrix) && matrix[0][0] == sensorValue(last, 0); }));
-        for (int k = 0; k < 64; ++k)
-            ASSERT_EQ(matrix[k / 8][k % 8], sensorValue(last, k)) << "zone " << k;
+        for (int k = 0; k < kValuesPerFrame; ++k)
+            ASSERT_EQ(matrix[k / kToFColumns][k % kToFColumns], sensorValue(last, k)) << "zone " << k;
 
         endSerialThread();
         hammering = false;
         reader.join();
-        rearmSerialThreadForTesting();
+        sensorSeam::rearmReaderThread();
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "no pass may fail its read";
         closePort();
     }

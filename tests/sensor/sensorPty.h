@@ -13,10 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include "seams/sensorSeam.h"
 #include "sensor/serialComms.h"
-#include "sensor/serialCommsInternal.h"
-#include "sensor/serialReaderTesting.h"
-#include "sensor/serialSettings.h"
+#include "sensor/tofLineParser.h"
 
 // "v0,v1,...,v63" from a first value upward, without the line end.
 inline std::string valueList(int first, int count)
@@ -40,7 +39,7 @@ inline std::string sensorLine(int seq)
 {
     std::string line;
     char value[16];
-    for (int k = 0; k < 64; ++k)
+    for (int k = 0; k < kValuesPerFrame; ++k)
     {
         std::snprintf(value, sizeof value, k ? ", %04d" : "%04d", (seq * 7 + k) % 10000);
         line += value;
@@ -57,7 +56,7 @@ inline float sensorValue(int seq, int k)
 inline std::vector<float> sensorValues(int seq)
 {
     std::vector<float> values;
-    for (int k = 0; k < 64; ++k)
+    for (int k = 0; k < kValuesPerFrame; ++k)
         values.push_back(sensorValue(seq, k));
     return values;
 }
@@ -73,7 +72,7 @@ class SensorPty : public ::testing::Test
 protected:
     void SetUp() override
     {
-        resetSerialParserForTesting();
+        sensorSeam::resetParser();
         char name[64] = {};
         // The fixture keeps its own slave descriptor: it asks the input queue's length, and
         // the terminal keeps its queue and settings while the code under test closes its own.
@@ -86,7 +85,7 @@ protected:
         closePort();
         close(master);
         close(slave);
-        resetSerialParserForTesting();
+        sensorSeam::resetParser();
     }
 
     // As the panel does: open, and only on success raise the flag with release.

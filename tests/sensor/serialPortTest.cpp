@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "sensor/serialPortTesting.h"
+#include "sensor/serialPort.h"
 #include "sensorPty.h"
 
 namespace
@@ -72,7 +72,7 @@ TEST(DevicePath, BareNamesGoUnderDevAndDevPathsStayAsGiven)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(prv_devicePath(c.name), c.path);
+        EXPECT_EQ(devicePathFor(c.name), c.path);
     }
 }
 
@@ -147,23 +147,14 @@ TEST_F(SensorPty, AttributesTheDeviceRefusesReportOnceAndCloseTheDescriptor)
 
 TEST_F(SensorPty, EachSupportedRateIsAppliedBothWays)
 {
-    const struct
+    for (const BaudRate& rate : kBaudRates)
     {
-        unsigned int baud;
-        speed_t speed;
-    } rates[] = {{9600, B9600}, {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200}, {460800, B460800}};
-    for (const auto& r : rates)
-    {
-        SCOPED_TRACE(r.baud);
-        speed_t looked = B0;
-        EXPECT_TRUE(prv_speedForBaud(r.baud, &looked));
-        EXPECT_EQ(looked, r.speed);
-
-        ASSERT_EQ(openCOMPort(slavePath, r.baud, 0, 0), QEL_OK);
+        SCOPED_TRACE(rate.label);
+        ASSERT_EQ(openCOMPort(slavePath, rate.bitsPerSecond, 0, 0), QEL_OK);
         termios applied{};
         ASSERT_EQ(tcgetattr(slave, &applied), 0);
-        EXPECT_EQ(cfgetospeed(&applied), r.speed);
-        EXPECT_EQ(cfgetispeed(&applied), r.speed);
+        EXPECT_EQ(cfgetospeed(&applied), rate.speed);
+        EXPECT_EQ(cfgetispeed(&applied), rate.speed);
         closeCOMPort();
     }
 }
@@ -173,7 +164,7 @@ TEST(PortSettings, EveryStopBitAndParityCodeBuildsExactlyItsControlFlags)
     for (int stopBits = 0; stopBits < 256; ++stopBits)
         for (int parity = 0; parity < 256; ++parity)
         {
-            const termios tty = prv_portSettings(B57600, static_cast<unsigned char>(stopBits), static_cast<unsigned char>(parity));
+            const termios tty = portSettingsFor(B57600, static_cast<unsigned char>(stopBits), static_cast<unsigned char>(parity));
             tcflag_t expected = B57600 | CS8 | CREAD | CLOCAL;
             if (stopBits == 2)
                 expected |= CSTOPB;

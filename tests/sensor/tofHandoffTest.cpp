@@ -28,22 +28,22 @@ TEST(ToFHandoff, OnlyExactlySixtyFourValuesAreHandedOutRowMajor)
     {
         size_t count;
         bool handed;
-    } cases[] = {{0, false}, {63, false}, {64, true}, {65, false}, {128, false}};
+    } cases[] = {{0, false}, {kValuesPerFrame - 1, false}, {kValuesPerFrame, true}, {kValuesPerFrame + 1, false}, {2 * kValuesPerFrame, false}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.count);
         setFloatData(ascending(100, static_cast<int>(c.count)));
         Matrix m = untouched();
         EXPECT_EQ(getToFData(m), c.handed);
-        for (int k = 0; k < 64; ++k)
-            ASSERT_EQ(m[k / 8][k % 8], c.handed ? 100.0f + k : -7.0f) << "zone " << k;
+        for (int k = 0; k < kValuesPerFrame; ++k)
+            ASSERT_EQ(m[k / kToFColumns][k % kToFColumns], c.handed ? 100.0f + k : -7.0f) << "zone " << k;
     }
     setFloatData({});
 }
 
 TEST(ToFHandoff, BusyListGivesFalseAtOnceAndTheFrameIsNotConsumed)
 {
-    setFloatData(ascending(0, 64));
+    setFloatData(ascending(0, kValuesPerFrame));
     std::mutex gate;
     std::condition_variable changed;
     bool held = false;
@@ -85,7 +85,7 @@ TEST_F(SensorPty, HandoffFollowsTheLineInProgress)
     Matrix m = untouched();
     EXPECT_FALSE(getToFData(m)) << "nothing before the first frame";
 
-    framesFrom(valueList(0, 64) + "\r\n");
+    framesFrom(valueList(0, kValuesPerFrame) + "\r\n");
     EXPECT_TRUE(getToFData(m));
     EXPECT_EQ(m[0][1], 1.0f);
 
@@ -97,7 +97,7 @@ TEST_F(SensorPty, HandoffFollowsTheLineInProgress)
 
     // A line in progress that has stored its 64th value but not its 65th looks like a frame,
     // even though it turns out too long and is discarded afterwards.
-    framesFrom("\r\n" + valueList(200, 64) + ",26");
+    framesFrom("\r\n" + valueList(200, kValuesPerFrame) + ",26");
     EXPECT_TRUE(getToFData(m));
     EXPECT_EQ(m[7][7], 263.0f);
     framesFrom("4\r\n");
@@ -105,7 +105,7 @@ TEST_F(SensorPty, HandoffFollowsTheLineInProgress)
     EXPECT_FALSE(getToFData(m));
 
     // The last frame before a close comes back after the reopen until a new value is stored.
-    framesFrom(valueList(300, 64) + "\r\n");
+    framesFrom(valueList(300, kValuesPerFrame) + "\r\n");
     closePort();
     openPort();
     EXPECT_TRUE(getToFData(m));

@@ -89,7 +89,7 @@ protected:
         return ImVec2();
     }
 
-    void clickPlot(ImVec2 at) { ui.click(at, [] { plot(); }); }
+    void clickPlot(ImVec2 at) { ui.click(at, [] { plotAt(now()); }); }
 };
 
 TEST_F(VisualizerPlot, NoPortNoWindowsYetTimeRunsOn)
@@ -384,11 +384,10 @@ protected:
     void SetUp() override
     {
         VisualizerTest::SetUp();
-        // The sensor link's hand-off hands out whatever 64 values it holds.
+        // The sensor link's hand-off hands out whatever frame's worth of values it holds.
         publish(filled(1.0f));
         DistanceMatrix probe{};
-        if (!getToFData(probe))
-            GTEST_SKIP() << "the sensor link's hand-off is not in place";
+        ASSERT_TRUE(getToFData(probe)) << "the sensor link's hand-off gives no frame";
         setSensorValues({});
     }
 };

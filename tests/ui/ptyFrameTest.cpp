@@ -19,8 +19,8 @@ std::vector<DrawnShape> heatMapSquares()
     for (const DrawnShape& s : drawListReader::shapes(*HeadlessUi::window(kHeatMapWindow)->DrawList))
         if (s.kind == DrawnShape::Rect)
             squares.push_back(s);
-    if (squares.size() > 64)
-        squares.erase(squares.begin(), squares.end() - 64);
+    if (squares.size() > static_cast<size_t>(kValuesPerFrame))
+        squares.erase(squares.begin(), squares.end() - kValuesPerFrame);
     return squares;
 }
 } // namespace
@@ -50,21 +50,18 @@ TEST_F(VisualizerPtyFrame, LineOnTheWireBecomesHeatMapColours)
 {
     char slavePath[128] = {};
     ASSERT_EQ(openpty(&master_, &slave_, slavePath, nullptr, nullptr), 0);
-    const QelCode_t opened = openCOMPort(slavePath, 115200, 0, 0);
-    if (opened == QEL_OPEN_FAILED)
-        GTEST_SKIP() << "the sensor link cannot open a pseudo-terminal yet";
-    ASSERT_EQ(opened, QEL_OK);
+    ASSERT_EQ(openCOMPort(slavePath, 115200, 0, 0), QEL_OK);
     opened_ = true;
     portOpened.store(true, std::memory_order_release);
 
     // Six distances across the ramp, row-major.
     DistanceMatrix sent;
     std::string line;
-    for (int k = 0; k < 64; ++k)
+    for (int k = 0; k < kValuesPerFrame; ++k)
     {
-        sent[k / 8][k % 8] = static_cast<float>((k % 6) * 50);
+        sent[k / kToFColumns][k % kToFColumns] = static_cast<float>((k % 6) * 50);
         line += std::to_string((k % 6) * 50);
-        line += k < 63 ? "," : "\r\n";
+        line += k < kValuesPerFrame - 1 ? "," : "\r\n";
     }
 
     plotFrame();
@@ -93,10 +90,10 @@ TEST_F(VisualizerPtyFrame, LineOnTheWireBecomesHeatMapColours)
     ASSERT_TRUE(shown) << "the frame never reached plot";
     const std::vector<DrawnShape> squares = heatMapSquares();
     ASSERT_EQ(squares.size(), 64u);
-    for (int k = 0; k < 64; ++k)
+    for (int k = 0; k < kValuesPerFrame; ++k)
     {
         SCOPED_TRACE(testing::Message() << "value " << k);
-        EXPECT_EQ(squares[k].colour, distanceToColor(sent[k / 8][k % 8], 0.0f, 1.0f, false));
+        EXPECT_EQ(squares[k].colour, distanceToColor(sent[k / kToFColumns][k % kToFColumns], 0.0f, 1.0f, false));
     }
     EXPECT_NE(squares[0].colour, squares[5].colour);
 }

@@ -124,7 +124,7 @@ TEST_F(SerialPanelTest, ChosenPositionIsANumberKeptInsideTheList)
 TEST_F(SerialPanelTest, DirectoryThatCannotBeOpenedReadsAsNoDevice)
 {
     const std::string missing = devices + "/missing";
-    serialSettingsTesting::setDeviceDirectory(missing);
+    ports.deviceDirectory = missing;
     testing::internal::CaptureStderr();
     frame();
     frame();
@@ -158,7 +158,7 @@ TEST_F(SerialPanelTest, CollapsedSectionNeitherClosesNorScans)
 
     toggle();
     const std::string missing = devices + "/missing";
-    serialSettingsTesting::setDeviceDirectory(missing);
+    ports.deviceDirectory = missing;
     testing::internal::CaptureStderr();
     frame();
     frame();

@@ -1,7 +1,7 @@
 #pragma once
-// The "Settings" window running headless over a device directory the test controls (under
-// /dev/shm, so the real openCOMPort can open what it lists), with the port operations
-// replaced by recorders unless a test asks for the real ones.
+// The serial section running headless in a "Settings" window, over a device directory the test
+// controls (under /dev/shm, so the real openCOMPort can open what it lists), with the port
+// operations replaced by recorders unless a test asks for the real ones.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -14,9 +14,7 @@
 
 #include "sensor/serialComms.h"
 #include "sensor/serialSettings.h"
-#include "sensor/serialSettingsTesting.h"
 #include "shell/imguiCustomThemes.h"
-#include "shell/settings.h"
 #include "ui/widgetProbe.h"
 
 struct OpenCall
@@ -60,8 +58,8 @@ protected:
         openpty(&master, &slave, name, nullptr, nullptr);
         terminal = name;
         recorder = PortRecorder();
-        serialSettingsTesting::setDeviceDirectory(devices);
-        serialSettingsTesting::setPortFunctions(recordOpen, recordClose);
+        // Entries of a directory other than /dev are opened by their full path.
+        ports = SerialPortAccess{devices, devices + "/", recordOpen, recordClose};
     }
 
     ~SerialPanelTest() override
@@ -70,8 +68,6 @@ protected:
         if (portOpened.exchange(false) && realPort)
             closeCOMPort();
         errorInSerialReadings = false;
-        serialSettingsTesting::setPortFunctions(nullptr, nullptr);
-        serialSettingsTesting::setDeviceDirectory("/dev");
         std::error_code ignored;
         std::filesystem::remove_all(devices, ignored);
         close(master);
@@ -81,7 +77,8 @@ protected:
     void useRealPort()
     {
         realPort = true;
-        serialSettingsTesting::setPortFunctions(nullptr, nullptr);
+        ports.open = openCOMPort;
+        ports.close = closeCOMPort;
     }
 
     // A link named `name` in the device directory, by default to the pseudo-terminal.
@@ -171,11 +168,17 @@ protected:
     int master = -1;
     int slave = -1;
     bool realPort = false;
+    SerialPortAccess ports;
     HeadlessUi ui;
     ShownText shown;
-    std::function<void()> body = shown.around([] {
+    // Hosted as the viewer's "Settings" window hosts it, between two separators.
+    std::function<void()> body = shown.around([this] {
         ImGui::SetNextWindowPos(ImVec2(100.0f, 50.0f));
         ImGui::SetNextWindowSize(ImVec2(400.0f, 560.0f));
-        settings();
+        ImGui::Begin("Settings", nullptr, 0);
+        ImGui::Separator();
+        serialComSettings(ports);
+        ImGui::Separator();
+        ImGui::End();
     });
 };

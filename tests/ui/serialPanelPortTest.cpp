@@ -124,12 +124,12 @@ TEST_F(SerialPanelTest, CloseClearsTheFlagFirstAndRestoresTheChoosers)
     recorder.result = QEL_OK;
     click("Open COM Port");
 
-    serialSettingsTesting::setDeviceDirectory(devices + "/missing");
+    ports.deviceDirectory = devices + "/missing";
     testing::internal::CaptureStderr();
     frame();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(section(), kPortOpen);
-    serialSettingsTesting::setDeviceDirectory(devices);
+    ports.deviceDirectory = devices;
 
     click("Close COM Port");
     EXPECT_EQ(recorder.flagAtClose, std::vector<bool>{false});

@@ -7,7 +7,6 @@
 #include <cfloat>
 #include <string>
 
-#include "sensor/serialSettingsTesting.h"
 #include "shell/generalSettings.h"
 #include "shell/iconManager.h"
 #include "shell/imguiCustomThemes.h"
@@ -21,7 +20,9 @@ const char* const kDark = ICON_MOON " Dark Theme";
 const ImVec2 kWindowPos(100.0f, 50.0f);
 const ImVec2 kWindowSize(400.0f, 520.0f);
 
-// The window as the viewer starts: dark theme applied to a fresh context, no serial devices.
+// The window as the viewer starts: dark theme applied to a fresh context. The serial section
+// lists the machine's own devices; it sits below the theme row, so what /dev holds moves nothing
+// checked here.
 class SettingsWindowTest : public testing::Test
 {
 protected:
@@ -31,22 +32,9 @@ protected:
         // Filled shapes without their soft edge, so a frame's vertices lie on its rectangle.
         ImGui::GetStyle().AntiAliasedFill = false;
         isThemeDark = true;
-        serialSettingsTesting::setDeviceDirectory(devices);
         ui.frame(body);
         ui.frame(body);
     }
-    ~SettingsWindowTest() override
-    {
-        serialSettingsTesting::setDeviceDirectory("/dev");
-        rmdir(devices.c_str());
-    }
-
-    static std::string makeEmptyDirectory()
-    {
-        char pattern[] = "/tmp/korv-settings-XXXXXX";
-        return mkdtemp(pattern);
-    }
-
     ImGuiWindow* window() const { return HeadlessUi::window("Settings"); }
     float contentLeft() const { return window()->ContentRegionRect.Min.x; }
 
@@ -97,7 +85,6 @@ protected:
         return false;
     }
 
-    std::string devices = makeEmptyDirectory();
     HeadlessUi ui;
     std::function<void()> body = [] {
         ImGui::SetNextWindowPos(kWindowPos);

@@ -16,9 +16,12 @@
 #include "drawListReader.h"
 #include "headlessUi.h"
 #include "sensor/serialComms.h"
-#include "sensor/serialSettings.h"
+#include "sensor/tofLineParser.h"
+#include "visualizer/heatMap.h"
+#include "visualizer/interpolation.h"
 #include "visualizer/visualizer.h"
 #include "visualizer/visualizerState.h"
+#include "visualizer/voxelViews.h"
 
 inline const char* const kPerformanceWindow = "Performance";
 inline const char* const kHeatMapWindow = "Korvelantium - 2D Heat Map";
@@ -34,7 +37,6 @@ protected:
         visualizerState() = VisualizerState{};
         now_ = std::chrono::system_clock::time_point(std::chrono::hours(1000));
         visualizerState().lastFrameTime = now_;
-        setFrameClock(&fakeNow);
         setSensorValues({});
         portOpened.store(false, std::memory_order_release);
     }
@@ -42,12 +44,12 @@ protected:
     void TearDown() override
     {
         portOpened.store(false, std::memory_order_release);
-        setFrameClock(nullptr);
         setSensorValues({});
     }
 
-    static std::chrono::system_clock::time_point fakeNow() { return now_; }
     static void advance(std::chrono::nanoseconds step) { now_ += step; }
+    // The time the next plotted frame is given.
+    static std::chrono::system_clock::time_point now() { return now_; }
 
     static void openPort() { portOpened.store(true, std::memory_order_release); }
 
@@ -77,7 +79,7 @@ protected:
     {
         ui.frame([&] {
             before();
-            plot();
+            plotAt(now_);
         });
     }
 

@@ -1,0 +1,17 @@
+#pragma once
+#include <atomic>
+
+#include "sensor/qelCode.h"
+
+// Body of the reader thread: one pass, then five 1 ms sleeps, until endSerialThread.
+void startSerialThread();
+// Asks the reader thread to stop; it leaves within one sleep or one pass.
+void endSerialThread();
+
+// One poll pass: QEL_OK (no frame completed, or no port open), QEL_READ_ERROR or
+// QEL_FRAME_READY (the pass ended with the frame's values in floatData).
+QelCode_t readSerialData();
+
+// True from the start; only endSerialThread clears it, so a stop asked for before the thread's
+// first pass is never overwritten.
+extern std::atomic<bool> threadRunning;

@@ -1,0 +1,42 @@
+#pragma once
+// What the sensor and the viewer agree on over the wire, each fact in one place: the line
+// rates the port offers and the shape of one ToF frame. The port, the panel, the parser, the
+// hand-off, the visualizer, the simulator and the tests all read it from here.
+#include <termios.h>
+
+#include <array>
+#include <cstddef>
+
+// One frame is the sensor's 8 × 8 zones, sent zone 0 first; zone k is row k / kToFColumns,
+// column k % kToFColumns.
+inline constexpr int kToFRows = 8;
+inline constexpr int kToFColumns = 8;
+inline constexpr int kValuesPerFrame = kToFRows * kToFColumns;
+
+// A frame as the visualizer holds it, indexed [row][column].
+using DistanceMatrix = std::array<std::array<float, kToFColumns>, kToFRows>;
+
+// A line rate the port offers: bits per second as the panel passes it to openCOMPort, the
+// terminal's speed constant for both directions, and the text the baud-rate chooser shows.
+struct BaudRate
+{
+    unsigned int bitsPerSecond;
+    speed_t speed;
+    const char* label;
+};
+
+// In the order the chooser lists them. 230400 is deliberately not offered.
+inline constexpr BaudRate kBaudRates[] = {
+    {9600, B9600, "9600"},       {19200, B19200, "19200"},    {38400, B38400, "38400"},
+    {57600, B57600, "57600"},    {115200, B115200, "115200"}, {460800, B460800, "460800"},
+};
+inline constexpr int kBaudRateCount = static_cast<int>(sizeof kBaudRates / sizeof kBaudRates[0]);
+
+// The table's entry for a rate, or nullptr when the port does not offer it.
+inline constexpr const BaudRate* findBaudRate(unsigned int bitsPerSecond)
+{
+    for (const BaudRate& rate : kBaudRates)
+        if (rate.bitsPerSecond == bitsPerSecond)
+            return &rate;
+    return nullptr;
+}
