@@ -97,8 +97,9 @@ QelCode_t openCOMPort(const std::string& name, unsigned int baudRate, unsigned c
 
 void closeCOMPort()
 {
-    // Waits out a reader pass that is between its flag check and the end of its read. The
-    // panel cleared the flag before calling, so every later pass leaves the descriptor alone.
+    // Waits out a reader pass that is between its flag check and the end of its last read.
+    // The panel cleared the flag before calling, so every later pass leaves the descriptor
+    // alone.
     std::lock_guard<std::mutex> lock(descriptorMutex);
     close(hSerial);
 }

@@ -5,7 +5,6 @@
 
 #include <imgui.h>
 
-#include <array>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -16,7 +15,6 @@
 
 namespace
 {
-
 // Character devices whose names begin with "tty", in the order the directory lists them.
 // Read afresh every frame, so a device plugged in or pulled out shows at once.
 std::vector<std::string> prv_scanSerialDevices(const char* directory)
@@ -70,18 +68,16 @@ QelCode_t prv_selectPortNumber(const SerialPortAccess& ports, std::string* port)
 // The shown position is found again from the rate itself each frame.
 void prv_selectBaudRate(unsigned int* baud)
 {
-    static const auto labels = [] {
-        std::array<const char*, kBaudRateCount> texts{};
-        for (int i = 0; i < kBaudRateCount; ++i)
-            texts[size_t(i)] = kBaudRates[i].label;
-        return texts;
-    }();
+    const auto labelOf = [](void*, int i, const char** text) {
+        *text = kBaudRates[i].label;
+        return true;
+    };
 
     int position = 0;
     for (int i = 0; i < kBaudRateCount; ++i)
         if (kBaudRates[i].bitsPerSecond == *baud)
             position = i;
-    if (ImGui::Combo("Baud Rate", &position, labels.data(), kBaudRateCount, -1))
+    if (ImGui::Combo("Baud Rate", &position, labelOf, nullptr, kBaudRateCount, -1))
         *baud = kBaudRates[position].bitsPerSecond;
 }
 
