@@ -1,7 +1,13 @@
 #include "shell/fontLoader.h"
 
-#include <stb_truetype.h>
+#include "shell/childProcess.h"
 
+#include <fcntl.h>
+#include <stb_truetype.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -62,20 +68,39 @@ void prv_say(const std::string& line)
     std::cout << line << std::endl;
 }
 
+// Font files here are a few hundred kilobytes, and even whole CJK families stay well under this.
+// The bound keeps a wrong file in the font's place (a disk image, a log) from being read into
+// memory whole before it is found not to be a font.
+constexpr off_t kMaxFontFileBytes = off_t(32) << 20;
+
 // The library stops the process on a file it cannot read, so the bytes are read here first.
+// Only a regular file is read: a FIFO would block start-up until a writer came, and a device
+// such as /dev/zero never ends. O_NONBLOCK lets the open itself return at once for a FIFO;
+// it changes nothing for a regular file.
 bool prv_readFile(const std::string& path, std::vector<unsigned char>& bytes)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
         return false;
+    struct stat status;
+    bool ok = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= kMaxFontFileBytes;
     unsigned char chunk[16384];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+    while (ok)
+    {
+        const ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got == 0)
+            break;
+        if (got < 0)
+        {
+            ok = errno == EINTR;
+            continue;
+        }
         bytes.insert(bytes.end(), chunk, chunk + got);
-    // A directory opens but fails to read (EISDIR): that is a read failure too.
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    return !failed;
+        // A file that grows while it is read is held to the same bound.
+        ok = off_t(bytes.size()) <= kMaxFontFileBytes;
+    }
+    close(fd);
+    return ok;
 }
 
 uint32_t prv_be32(const unsigned char* p)
@@ -121,32 +146,73 @@ ImFont* prv_addFromBytes(ImFontAtlas& atlas, const std::vector<unsigned char>& b
     return atlas.AddFontFromMemoryTTF(owned, int(bytes.size()), size, &config, ranges);
 }
 
-enum class FontFile
+// The fonts as an atlas holds them; a null entry is a font left out.
+struct FontSet
 {
-    Unreadable,
-    NotAFont,
-    Usable,
+    const std::vector<unsigned char>* text = nullptr;
+    const std::vector<unsigned char>* icon = nullptr;
 };
 
+// Adds the set as start-up keeps it: the text font, or the built-in one in its place, with the
+// icon font merged into it so that labels mix text and icons.
+void prv_addFontSet(ImFontAtlas& atlas, const FontSet& set)
+{
+    if (set.text != nullptr)
+        prv_addFromBytes(atlas, *set.text, kTextFontFile, kTextFontSize, ImFontConfig(), nullptr);
+    else
+        atlas.AddFontDefault(); // the built-in font keeps the interface readable
+    if (set.icon == nullptr)
+        return;
+    ImFontConfig iconConfig;
+    iconConfig.MergeMode = true;
+    iconConfig.PixelSnapH = true;
+    iconConfig.GlyphMinAdvanceX = kIconFontSize; // icons of one width line up in lists
+    prv_addFromBytes(atlas, *set.icon, kIconFontFile, kIconFontSize, iconConfig, icons_ranges);
+}
+
+// A good atlas builds in about 10 ms here, and the whole trial takes a few hundred even in a
+// sanitizer build on a busy machine; a child still busy after this long is stuck in the glyph
+// data, and start-up goes on without the font.
+constexpr int kTrialBuildDeadlineMs = 3000;
+
+// Damaged glyph data passes every header check and still crashes the library's atlas build (its
+// rectangle packer trusts the glyph boxes, and only the build reads them). So the same atlas is
+// built first in a child process: one that dies or overruns its deadline means the set cannot
+// be built here, and the viewer is not taken down with it.
+bool prv_atlasBuilds(const FontSet& set)
+{
+    const ChildOutcome outcome = runInChildProcess(
+        [&set] {
+            ImFontAtlas trial;
+            prv_addFontSet(trial, set);
+            trial.Build();
+        },
+        kTrialBuildDeadlineMs);
+    // Without a child the check cannot run; the file has passed the header checks and is used
+    // as it would have been without this one.
+    return outcome == ChildOutcome::Finished || outcome == ChildOutcome::NotStarted;
+}
+
 // Reads and checks one font file, printing the attempt and its outcome as the start-up log has
-// them. A file that was read counts as loaded; one that is not a font adds its own warning.
-FontFile prv_loadFontFile(const std::string& path, const char* kind, const char* fallback,
-                          std::vector<unsigned char>& bytes)
+// them. A file that was read counts as loaded; one that is not a font, or with which the atlas
+// `withIt` would not build, adds its own warning. True when the font can be used.
+bool prv_loadFontFile(const std::string& path, const char* kind, const char* fallback,
+                      std::vector<unsigned char>& bytes, const FontSet& withIt)
 {
     prv_say(std::string("Attempting to load ") + kind + ": " + path);
     if (!prv_readFile(path, bytes))
     {
         prv_say(std::string("Warning: Failed to load ") + kind + ": " + path);
         prv_say(std::string("File exists: ") + (prv_exists(path) ? "Yes" : "No"));
-        return FontFile::Unreadable;
+        return false;
     }
     prv_say(std::string("Successfully loaded ") + kind + ": " + path);
-    if (!prv_isFont(bytes))
+    if (!prv_isFont(bytes) || !prv_atlasBuilds(withIt))
     {
         prv_say("Warning: Not a valid font file: " + path + ", " + fallback);
-        return FontFile::NotAFont;
+        return false;
     }
-    return FontFile::Usable;
+    return true;
 }
 } // namespace
 
@@ -186,19 +252,15 @@ FontPaths findFontPaths()
 
 void loadFonts(ImFontAtlas& atlas, const FontPaths& paths)
 {
-    std::vector<unsigned char> bytes;
-    if (prv_loadFontFile(paths.text, "font", "using the built-in font", bytes) == FontFile::Usable)
-        prv_addFromBytes(atlas, bytes, kTextFontFile, kTextFontSize, ImFontConfig(), nullptr);
-    else
-        atlas.AddFontDefault(); // the built-in font keeps the interface readable
-
-    // Merged into the font just added (text or built-in), so labels mix text and icons.
-    ImFontConfig iconConfig;
-    iconConfig.MergeMode = true;
-    iconConfig.PixelSnapH = true;
-    iconConfig.GlyphMinAdvanceX = kIconFontSize; // icons of one width line up in lists
-    bytes.clear();
-    if (prv_loadFontFile(paths.icon, "FontAwesome font", "no icons", bytes) == FontFile::Usable)
-        prv_addFromBytes(atlas, bytes, kIconFontFile, kIconFontSize, iconConfig, icons_ranges);
+    // Each font is tried in the company it will keep: the text font alone, then the icon font
+    // merged into whichever font the atlas will really start with.
+    std::vector<unsigned char> textBytes;
+    std::vector<unsigned char> iconBytes;
+    FontSet chosen;
+    if (prv_loadFontFile(paths.text, "font", "using the built-in font", textBytes, FontSet{&textBytes, nullptr}))
+        chosen.text = &textBytes;
+    if (prv_loadFontFile(paths.icon, "FontAwesome font", "no icons", iconBytes, FontSet{chosen.text, &iconBytes}))
+        chosen.icon = &iconBytes;
+    prv_addFontSet(atlas, chosen);
 }
 } // namespace nrender

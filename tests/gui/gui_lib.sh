@@ -132,3 +132,17 @@ find_run()
           else { if (len >= minlen) { print start, len; found = 1; exit } len = 0 } }
         END { if (!found && len >= minlen) print start, len }'
 }
+
+# Waits up to $1 seconds for the first frames to reach the screen: the "Settings" window, at
+# the UI library's first-use place (60,60) in a directory without imgui.ini, shows the dark
+# window background in its left padding (66,140). Fails when the viewer ends meanwhile.
+wait_for_settings_drawn()
+{
+    local deadline=$(( $(date +%s) + $1 )) shot="$KORV_WORKDIR/settings.png"
+    while [ "$(date +%s)" -lt "$deadline" ]; do
+        kill -0 "$VIEWER_PID" 2>/dev/null || fail "viewer ended after start-up: $(cat "$KORV_WORKDIR/viewer.err")"
+        import -window root "$shot" 2>/dev/null && near "$(pixel "$shot" 66 140)" "26 26 26" 2 && return 0
+        sleep 0.2
+    done
+    fail "no Settings window drawn within $1 s"
+}

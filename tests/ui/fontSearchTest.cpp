@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -64,6 +67,42 @@ void writeFile(const fs::path& path, const std::string& content)
     std::ofstream(path) << content;
 }
 
+std::string readWhole(const char* path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+uint32_t be32(const std::string& bytes, size_t at)
+{
+    return (uint32_t(uint8_t(bytes[at])) << 24) | (uint32_t(uint8_t(bytes[at + 1])) << 16) |
+           (uint32_t(uint8_t(bytes[at + 2])) << 8) | uint32_t(uint8_t(bytes[at + 3]));
+}
+
+// A copy of `font` with seeded noise over one table ("glyf", "loca") or over the middle half of
+// the file ("middle"). Header and table directory stay intact, so every header check passes;
+// only the atlas build reads what was damaged.
+void writeDamagedFont(const fs::path& to, const char* font, const std::string& region)
+{
+    std::string bytes = readWhole(font);
+    size_t start = bytes.size() / 4;
+    size_t length = bytes.size() / 2;
+    const size_t tables = (size_t(uint8_t(bytes[4])) << 8) | uint8_t(bytes[5]);
+    for (size_t i = 0; i < tables; ++i)
+    {
+        const size_t record = 12 + i * 16;
+        if (bytes.compare(record, 4, region) == 0)
+        {
+            start = be32(bytes, record + 8);
+            length = be32(bytes, record + 12);
+        }
+    }
+    std::mt19937 noise(1);
+    for (size_t i = start; i < start + length; ++i)
+        bytes[i] = char(noise());
+    writeFile(to, bytes);
+}
+
 // The five lines of a run in which both fonts load from `directory`.
 std::vector<std::string> loadedFrom(const std::string& directory)
 {
@@ -72,6 +111,32 @@ std::vector<std::string> loadedFrom(const std::string& directory)
             "Successfully loaded font: " + directory + "OpenSans-Regular.ttf",
             "Attempting to load FontAwesome font: " + directory + "fontawesome-webfont.ttf",
             "Successfully loaded FontAwesome font: " + directory + "fontawesome-webfont.ttf"};
+}
+
+// The lines of a run from W/fonts/ in which the text font is not read, the icon font loads.
+std::vector<std::string> textNotRead(const std::string& w, const char* exists)
+{
+    std::vector<std::string> lines = loadedFrom(w + "/fonts/");
+    lines[2] = "Warning: Failed to load font: " + w + "/fonts/OpenSans-Regular.ttf";
+    lines.insert(lines.begin() + 3, std::string("File exists: ") + exists);
+    return lines;
+}
+
+// The text font is read but found unusable; the built-in font takes its place.
+std::vector<std::string> textRejected(const std::string& w)
+{
+    std::vector<std::string> lines = loadedFrom(w + "/fonts/");
+    lines.insert(lines.begin() + 3,
+                 "Warning: Not a valid font file: " + w + "/fonts/OpenSans-Regular.ttf, using the built-in font");
+    return lines;
+}
+
+// The icon font is read but found unusable; there are no icons.
+std::vector<std::string> iconRejected(const std::string& w)
+{
+    std::vector<std::string> lines = loadedFrom(w + "/fonts/");
+    lines.push_back("Warning: Not a valid font file: " + w + "/fonts/fontawesome-webfont.ttf, no icons");
+    return lines;
 }
 
 std::vector<std::string> splitLines(const std::string& text)
@@ -169,12 +234,7 @@ TEST(FontsSearch, FindsAndLoadsFontsAsTheWorkingDirectoryDictates)
          13.0f, false},
         {"text font missing: icons merge into the built-in font",
          [](const fs::path& w) { makeFontsDirectory(w / "fonts", false, true); },
-         [&](const std::string& w) {
-             std::vector<std::string> lines = loadedFrom(w + "/fonts/");
-             lines[2] = textFailure + w + "/fonts/OpenSans-Regular.ttf";
-             lines.insert(lines.begin() + 3, "File exists: No");
-             return lines;
-         },
+         [](const std::string& w) { return textNotRead(w, "No"); },
          13.0f, true},
         // Tests run as root, for whom file permissions do not stop a read; a directory in the
         // font's place is a path that exists and that no one can read as a file.
@@ -183,24 +243,14 @@ TEST(FontsSearch, FindsAndLoadsFontsAsTheWorkingDirectoryDictates)
              makeFontsDirectory(w / "fonts", false, true);
              fs::create_directory(w / "fonts" / "OpenSans-Regular.ttf");
          },
-         [&](const std::string& w) {
-             std::vector<std::string> lines = loadedFrom(w + "/fonts/");
-             lines[2] = textFailure + w + "/fonts/OpenSans-Regular.ttf";
-             lines.insert(lines.begin() + 3, "File exists: Yes");
-             return lines;
-         },
+         [](const std::string& w) { return textNotRead(w, "Yes"); },
          13.0f, true},
         {"text font read but not a font: built-in font in its place",
          [](const fs::path& w) {
              makeFontsDirectory(w / "fonts", false, true);
              writeFile(w / "fonts" / "OpenSans-Regular.ttf", "this is plain text, not a font\n");
          },
-         [](const std::string& w) {
-             std::vector<std::string> lines = loadedFrom(w + "/fonts/");
-             lines.insert(lines.begin() + 3, "Warning: Not a valid font file: " + w +
-                                                 "/fonts/OpenSans-Regular.ttf, using the built-in font");
-             return lines;
-         },
+         textRejected,
          13.0f, true},
         // Its table directory promises tables past the end of the file.
         {"text font cut short",
@@ -211,23 +261,49 @@ TEST(FontsSearch, FindsAndLoadsFontsAsTheWorkingDirectoryDictates)
              whole.read(head.data(), std::streamsize(head.size()));
              writeFile(w / "fonts" / "OpenSans-Regular.ttf", head);
          },
+         textRejected,
+         13.0f, true},
+        // Damaged glyph data crashes the library's atlas build; the header checks cannot see it.
+        {"text font glyph outlines damaged: built-in font in its place",
+         [](const fs::path& w) {
+             makeFontsDirectory(w / "fonts", false, true);
+             writeDamagedFont(w / "fonts" / "OpenSans-Regular.ttf", kOpenSans, "glyf");
+         },
+         textRejected,
+         13.0f, true},
+        {"icon font glyph index damaged: no icons",
+         [](const fs::path& w) {
+             makeFontsDirectory(w / "fonts", true, false);
+             writeDamagedFont(w / "fonts" / "fontawesome-webfont.ttf", kFontAwesome, "loca");
+         },
+         iconRejected,
+         17.0f, false},
+        // Neither is read: a FIFO would block start-up for a writer, /dev/zero never ends.
+        {"text font a FIFO: not read",
+         [](const fs::path& w) {
+             makeFontsDirectory(w / "fonts", false, true);
+             ASSERT_EQ(mkfifo((w / "fonts" / "OpenSans-Regular.ttf").c_str(), 0644), 0);
+         },
+         [](const std::string& w) { return textNotRead(w, "Yes"); },
+         13.0f, true},
+        {"icon font a link to /dev/zero: not read",
+         [](const fs::path& w) {
+             makeFontsDirectory(w / "fonts", true, false);
+             fs::create_symlink("/dev/zero", w / "fonts" / "fontawesome-webfont.ttf");
+         },
          [](const std::string& w) {
              std::vector<std::string> lines = loadedFrom(w + "/fonts/");
-             lines.insert(lines.begin() + 3, "Warning: Not a valid font file: " + w +
-                                                 "/fonts/OpenSans-Regular.ttf, using the built-in font");
+             lines[4] = "Warning: Failed to load FontAwesome font: " + w + "/fonts/fontawesome-webfont.ttf";
+             lines.push_back("File exists: Yes");
              return lines;
          },
-         13.0f, true},
+         17.0f, false},
         {"icon font read but not a font: no icons",
          [](const fs::path& w) {
              makeFontsDirectory(w / "fonts", true, false);
              writeFile(w / "fonts" / "fontawesome-webfont.ttf", std::string(64, '\x01'));
          },
-         [](const std::string& w) {
-             std::vector<std::string> lines = loadedFrom(w + "/fonts/");
-             lines.push_back("Warning: Not a valid font file: " + w + "/fonts/fontawesome-webfont.ttf, no icons");
-             return lines;
-         },
+         iconRejected,
          17.0f, false},
     };
 

@@ -1,0 +1,62 @@
+#!/bin/bash
+# Font files that cannot be used never stop start-up. Each case puts one bad file in place of a
+# font (the other font is the packaged one): glyph data damaged while header and table
+# directory stay intact, a FIFO, a link to /dev/zero. Each time the window shows and draws,
+# the console names the file in a warning, and a close request ends the viewer with status 0.
+source "$(dirname "$0")/gui_lib.sh"
+gui_setup "$1" "$2"
+
+text_font=/usr/share/fonts/truetype/open-sans/OpenSans-Regular.ttf
+icon_font=/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf
+fonts="$KORV_WORKDIR/fonts"
+rm "$fonts"
+
+# $1: text or icon, $2: glyf, loca, middle, fifo or zero.
+run_case()
+{
+    local which=$1 damage=$2 source name expected
+    if [ "$which" = text ]; then
+        source=$text_font
+        name=OpenSans-Regular.ttf
+    else
+        source=$icon_font
+        name=fontawesome-webfont.ttf
+    fi
+    rm -rf "$fonts"
+    mkdir "$fonts"
+    ln -s "$text_font" "$fonts/OpenSans-Regular.ttf"
+    ln -s "$icon_font" "$fonts/fontawesome-webfont.ttf"
+    rm "$fonts/$name"
+    case $damage in
+        fifo) mkfifo "$fonts/$name" ;;
+        zero) ln -s /dev/zero "$fonts/$name" ;;
+        *) /usr/bin/python3 "$GUI_DIR/damageFont.py" "$source" "$fonts/$name" "$damage" 7 ||
+               fail "could not write the damaged font" ;;
+    esac
+    case $which/$damage in
+        text/fifo | text/zero) expected="Warning: Failed to load font: $fonts/$name" ;;
+        icon/fifo | icon/zero) expected="Warning: Failed to load FontAwesome font: $fonts/$name" ;;
+        text/*) expected="Warning: Not a valid font file: $fonts/$name, using the built-in font" ;;
+        icon/*) expected="Warning: Not a valid font file: $fonts/$name, no icons" ;;
+    esac
+
+    start_viewer
+    # Generous: the sanitizer build starts several times slower.
+    local win
+    win=$(wait_for_window 60) || exit 1
+    wait_for_settings_drawn 60
+    grep -qxF "$expected" "$KORV_WORKDIR/viewer.out" ||
+        fail "$which font $damage: no line \"$expected\"; stdout: $(cat "$KORV_WORKDIR/viewer.out")"
+    /usr/bin/python3 "$GUI_DIR/send_close_request.py" "$win" || fail "could not send the close request"
+    wait_for_exit 10
+    [ "$VIEWER_STATUS" -eq 0 ] ||
+        fail "$which font $damage: exit status $VIEWER_STATUS after close request: $(cat "$KORV_WORKDIR/viewer.err")"
+    echo "$which font $damage: warned, drew, closed with status 0"
+}
+
+for which in text icon; do
+    for damage in glyf loca middle fifo zero; do
+        run_case "$which" "$damage"
+    done
+done
+exit 0
