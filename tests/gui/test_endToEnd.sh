@@ -1,3 +1,3 @@
 #!/usr/bin/env bash
 # Sensor to screen as a user meets it; see endToEnd.py.
-exec /usr/bin/python3 "$(dirname "$0")/endToEnd.py" "$@"
+exec /usr/bin/python3 -B "$(dirname "$0")/endToEnd.py" "$@"

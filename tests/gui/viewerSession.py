@@ -1,0 +1,267 @@
+"""What the Python GUI tests share: a private Xvfb, the real viewer started in a working
+directory of its own (fonts/ and shader/ from the build tree, the layout file the test gives)
+inside a mount namespace whose /dev holds only what the test links there, the sensor simulator
+linked into that /dev, mouse clicks, screenshots and a close request as a window manager
+sends it.
+
+How the device reaches the viewer: the viewer lists /dev and takes no arguments, so it runs in
+a mount namespace of its own whose /dev holds only the basic nodes and the pseudo-terminals
+(devNamespace.sh). The simulator is started inside that namespace (nsenter) and links its slave
+there as /dev/ttyKorvSim, so the "COM Port" combo lists exactly that device.
+"""
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+from Xlib import X, display, protocol
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SCREEN_W, SCREEN_H = 1280, 800
+DEVICE_LINK = "ttyKorvSim"
+TITLE_H = 26  # title bar (17 px font + 2 x 3.4 padding) and a margin
+BAND_MIN_H = 18  # frames, headers and buttons are ~24 px tall; text strokes are shorter
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+    print("ok: " + message, flush=True)
+
+
+def wait_for(predicate, what, timeout=15):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        if predicate():
+            check(True, what)
+            return
+        time.sleep(0.3)
+    raise Failure(what)
+
+
+def layout_text(windows):
+    """The layout file's text placing each (name, (x, y, w, h)) window."""
+    return "".join("[Window][%s]\nPos=%d,%d\nSize=%d,%d\nCollapsed=0\n\n" % (name, x, y, w, h)
+                   for name, (x, y, w, h) in windows)
+
+
+def read_layout(text):
+    """{window name: (x, y, w, h)} of a layout file's text."""
+    windows, name, pos = {}, None, None
+    for line in text.splitlines():
+        if line.startswith("[Window][") and line.endswith("]"):
+            name, pos = line[len("[Window]["):-1], None
+        elif name and line.startswith("Pos="):
+            pos = tuple(int(v) for v in line[4:].split(","))
+        elif name and pos and line.startswith("Size="):
+            windows[name] = pos + tuple(int(v) for v in line[5:].split(","))
+    return windows
+
+
+class Session:
+    def __init__(self, viewer, build):
+        self.viewer_path = os.path.abspath(viewer)
+        self.build = os.path.abspath(build)
+        self.simulator_path = os.path.join(self.build, "sensorSimulator")
+        self.procs = []
+        self.display_name = None
+        self.viewer = None
+        self.simulator = None
+        self.origin = (0, 0)
+        self.workdir = tempfile.mkdtemp(prefix="korv-gui-")
+        self.viewer_log = None
+
+    # ---- processes -------------------------------------------------------------------
+    def start_xvfb(self):
+        # Xvfb picks a free display number itself and reports it: no race with other servers.
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (SCREEN_W, SCREEN_H),
+                                 "-nolisten", "tcp", "-noreset"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                pass_fds=(write_end,))
+        self.procs.append(xvfb)
+        os.close(write_end)
+        with os.fdopen(read_end) as numbers:
+            number = numbers.readline().strip()
+        if not number:
+            raise Failure("Xvfb did not start")
+        self.display_name = ":" + number
+        os.environ["DISPLAY"] = self.display_name
+
+    def start_viewer(self, layout):
+        """Starts the viewer in the session's working directory with `layout` as its
+        imgui.ini; waits for its window."""
+        for name in ("fonts", "shader"):
+            os.symlink(os.path.join(self.build, name), os.path.join(self.workdir, name))
+        with open(self.layout_path(), "w") as f:
+            f.write(layout)
+        self.viewer_log = open(os.path.join(self.workdir, "viewer.log"), "w")
+        self.viewer = subprocess.Popen(
+            ["unshare", "-m", "--propagation", "private", "bash", os.path.join(HERE, "devNamespace.sh"), self.workdir,
+             self.viewer_path],
+            stdout=self.viewer_log, stderr=subprocess.STDOUT)
+        self.procs.append(self.viewer)
+        self.window = self.wait_for_window()
+        geo = subprocess.run(["xdotool", "getwindowgeometry", "--shell", str(self.window)],
+                             capture_output=True, text=True, check=True).stdout
+        values = dict(line.split("=") for line in geo.split())
+        self.origin = (int(values["X"]), int(values["Y"]))
+
+    def layout_path(self):
+        return os.path.join(self.workdir, "imgui.ini")
+
+    def wait_for_window(self):
+        deadline = time.time() + 60
+        while time.time() < deadline:
+            if self.viewer.poll() is not None:
+                raise Failure("viewer exited early with status %s" % self.viewer.returncode)
+            out = subprocess.run(["xdotool", "search", "--name", "^Korvelantium$"], capture_output=True, text=True).stdout.split()
+            if out:
+                time.sleep(1.5)  # let the first frames settle
+                return int(out[0])
+            time.sleep(0.2)
+        raise Failure("the viewer's window did not appear")
+
+    def start_simulator(self, *args):
+        """Starts the simulator inside the viewer's mount namespace, linked as /dev/ttyKorvSim."""
+        cmd = ["nsenter", "-t", str(self.viewer.pid), "-m", "--", self.simulator_path, "--link", "/dev",
+               "--link-name", DEVICE_LINK] + list(args)
+        self.simulator = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        self.procs.append(self.simulator)
+        link = "/proc/%d/root/dev/%s" % (self.viewer.pid, DEVICE_LINK)
+        deadline = time.time() + 15
+        while not os.path.lexists(link):
+            if time.time() > deadline or self.simulator.poll() is not None:
+                raise Failure("the simulator did not link its device")
+            time.sleep(0.1)
+
+    def stop_simulator(self):
+        if self.simulator and self.simulator.poll() is None:
+            self.simulator.send_signal(signal.SIGTERM)
+            self.simulator.wait(10)
+
+    def close_and_wait(self):
+        """A close request; returns the viewer's exit status."""
+        self.close_request()
+        try:
+            return self.viewer.wait(10)
+        except subprocess.TimeoutExpired:
+            raise Failure("the viewer did not end after the close request")
+
+    def cleanup(self):
+        for p in reversed(self.procs):
+            if p.poll() is None:
+                p.kill()
+                try:
+                    p.wait(5)
+                except subprocess.TimeoutExpired:
+                    pass
+        shutil.rmtree(self.workdir, ignore_errors=True)
+
+    def report_failure(self, name):
+        """Saves a screenshot and prints the viewer's last lines, after a failed check."""
+        if self.display_name:
+            shot = os.path.join(tempfile.gettempdir(), "korv-%s-failure.png" % name)
+            subprocess.run(["import", "-display", self.display_name, "-window", "root", shot])
+            print("screenshot at failure: " + shot)
+        try:
+            self.viewer_log.flush()
+            with open(self.viewer_log.name) as f:
+                print("--- viewer output (last lines) ---\n" + "".join(f.readlines()[-30:]))
+        except Exception:
+            pass
+
+    # ---- input and screen --------------------------------------------------------------
+    def click(self, x, y):
+        ox, oy = self.origin
+        subprocess.run(["xdotool", "mousemove", str(ox + int(x)), str(oy + int(y)), "click", "1"], check=True)
+        time.sleep(0.6)
+        self.park_mouse()
+
+    def park_mouse(self, at=(1010, 710)):
+        # Over an empty host area of the window, so no widget shows its hovered colour.
+        ox, oy = self.origin
+        subprocess.run(["xdotool", "mousemove", str(ox + at[0]), str(oy + at[1])], check=True)
+        time.sleep(0.4)
+
+    def shot(self):
+        raw = subprocess.run(["import", "-display", self.display_name, "-window", "root", "-depth", "8", "rgb:-"],
+                             capture_output=True, check=True).stdout
+        return Shot(raw, self.origin)
+
+    def close_request(self):
+        d = display.Display(self.display_name)
+        w = d.create_resource_object("window", self.window)
+        protocols = d.intern_atom("WM_PROTOCOLS")
+        delete = d.intern_atom("WM_DELETE_WINDOW")
+        ev = protocol.event.ClientMessage(window=w, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+        w.send_event(ev, event_mask=X.NoEventMask)
+        d.sync()  # wait for the server's reply: closing right after a flush can lose the message
+        d.close()
+
+    def rss_kib(self):
+        with open("/proc/%d/status" % self.viewer.pid) as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+        raise Failure("no VmRSS")
+
+
+class Shot:
+    def __init__(self, raw, origin):
+        self.raw = raw
+        self.ox, self.oy = origin
+
+    def px(self, x, y):
+        i = ((self.oy + int(y)) * SCREEN_W + self.ox + int(x)) * 3
+        return self.raw[i], self.raw[i + 1], self.raw[i + 2]
+
+    def count(self, rect, pred, step=2):
+        x0, y0, w, h = rect
+        return sum(1 for y in range(y0 + TITLE_H, y0 + h - 4, step) for x in range(x0 + 4, x0 + w - 4, step) if pred(self.px(x, y)))
+
+    def bands(self, x, rect):
+        """Runs of pixels in column x that differ from the window background, tall enough to be
+        a frame, header or button; returned top to bottom as (top, bottom)."""
+        x0, y0, w, h = rect
+        bg = self.px(x0 + 4, y0 + h // 2)
+        found, start = [], None
+        for y in range(y0 + TITLE_H, y0 + h - 2):
+            differs = max(abs(a - b) for a, b in zip(self.px(x, y), bg)) > 6
+            if differs and start is None:
+                start = y
+            elif not differs and start is not None:
+                if y - start >= BAND_MIN_H:
+                    found.append((start, y))
+                start = None
+        return found
+
+
+def centre(band):
+    return (band[0] + band[1]) / 2
+
+
+def main(name, run):
+    """Runs `run(session)` on a session for the viewer and build tree given on the command
+    line; prints each check, saves a screenshot on failure. Exit status: 0 passed, 1 failed,
+    77 not root (the mount namespace needs it)."""
+    if os.geteuid() != 0:
+        print("SKIP: needs root for its own mount namespace")
+        return 77
+    s = Session(sys.argv[1], sys.argv[2])
+    try:
+        run(s)
+    except Failure as e:
+        print("FAIL: %s" % e, flush=True)
+        s.report_failure(name)
+        return 1
+    finally:
+        s.cleanup()
+    print("%s: all checks passed" % name)
+    return 0
