@@ -194,10 +194,10 @@ bool prv_atlasBuilds(const FontSet& set)
 }
 
 // Reads and checks one font file, printing the attempt and its outcome as the start-up log has
-// them. A file that was read counts as loaded; one that is not a font, or with which the atlas
-// `withIt` would not build, adds its own warning. True when the font can be used.
+// them. A file that was read counts as loaded; one that is not a font adds its own warning.
+// True when the font goes on to the atlas build.
 bool prv_loadFontFile(const std::string& path, const char* kind, const char* fallback,
-                      std::vector<unsigned char>& bytes, const FontSet& withIt)
+                      std::vector<unsigned char>& bytes)
 {
     prv_say(std::string("Attempting to load ") + kind + ": " + path);
     if (!prv_readFile(path, bytes))
@@ -207,12 +207,31 @@ bool prv_loadFontFile(const std::string& path, const char* kind, const char* fal
         return false;
     }
     prv_say(std::string("Successfully loaded ") + kind + ": " + path);
-    if (!prv_isFont(bytes) || !prv_atlasBuilds(withIt))
+    if (!prv_isFont(bytes))
     {
         prv_say("Warning: Not a valid font file: " + path + ", " + fallback);
         return false;
     }
     return true;
+}
+
+// Drops from `chosen` the fonts whose glyph data would crash the atlas build, with a warning
+// for each. The whole set is tried once, which is all it takes when the files are sound; only
+// when that fails is each font tried in the company it would keep, to find which one to drop.
+void prv_dropFontsThatBreakTheBuild(FontSet& chosen, const FontPaths& paths)
+{
+    if (prv_atlasBuilds(chosen))
+        return;
+    if (chosen.text != nullptr && (chosen.icon == nullptr || !prv_atlasBuilds(FontSet{chosen.text, nullptr})))
+    {
+        prv_say("Warning: Not a valid font file: " + paths.text + ", using the built-in font");
+        chosen.text = nullptr;
+        // The icons would now merge into the built-in font: that pair is tried on its own.
+        if (chosen.icon == nullptr || prv_atlasBuilds(chosen))
+            return;
+    }
+    prv_say("Warning: Not a valid font file: " + paths.icon + ", no icons");
+    chosen.icon = nullptr;
 }
 } // namespace
 
@@ -252,15 +271,15 @@ FontPaths findFontPaths()
 
 void loadFonts(ImFontAtlas& atlas, const FontPaths& paths)
 {
-    // Each font is tried in the company it will keep: the text font alone, then the icon font
-    // merged into whichever font the atlas will really start with.
     std::vector<unsigned char> textBytes;
     std::vector<unsigned char> iconBytes;
     FontSet chosen;
-    if (prv_loadFontFile(paths.text, "font", "using the built-in font", textBytes, FontSet{&textBytes, nullptr}))
+    if (prv_loadFontFile(paths.text, "font", "using the built-in font", textBytes))
         chosen.text = &textBytes;
-    if (prv_loadFontFile(paths.icon, "FontAwesome font", "no icons", iconBytes, FontSet{chosen.text, &iconBytes}))
+    if (prv_loadFontFile(paths.icon, "FontAwesome font", "no icons", iconBytes))
         chosen.icon = &iconBytes;
+    if (chosen.text != nullptr || chosen.icon != nullptr)
+        prv_dropFontsThatBreakTheBuild(chosen, paths);
     prv_addFontSet(atlas, chosen);
 }
 } // namespace nrender

@@ -122,6 +122,15 @@ std::vector<std::string> textNotRead(const std::string& w, const char* exists)
     return lines;
 }
 
+// The text font loads, the icon font is not read.
+std::vector<std::string> iconNotRead(const std::string& w, const char* exists)
+{
+    std::vector<std::string> lines = loadedFrom(w + "/fonts/");
+    lines[4] = "Warning: Failed to load FontAwesome font: " + w + "/fonts/fontawesome-webfont.ttf";
+    lines.push_back(std::string("File exists: ") + exists);
+    return lines;
+}
+
 // The text font is read but found unusable; the built-in font takes its place.
 std::vector<std::string> textRejected(const std::string& w)
 {
@@ -131,7 +140,17 @@ std::vector<std::string> textRejected(const std::string& w)
     return lines;
 }
 
-// The icon font is read but found unusable; there are no icons.
+// Both files are read and look like fonts, but the text font's glyph data would break the atlas
+// build, which comes after both: the built-in font takes its place.
+std::vector<std::string> textBreaksTheBuild(const std::string& w)
+{
+    std::vector<std::string> lines = loadedFrom(w + "/fonts/");
+    lines.push_back("Warning: Not a valid font file: " + w + "/fonts/OpenSans-Regular.ttf, using the built-in font");
+    return lines;
+}
+
+// The icon font is read but found unusable (at once, or when the atlas would be built after
+// both fonts were read): there are no icons.
 std::vector<std::string> iconRejected(const std::string& w)
 {
     std::vector<std::string> lines = loadedFrom(w + "/fonts/");
@@ -269,7 +288,7 @@ TEST(FontsSearch, FindsAndLoadsFontsAsTheWorkingDirectoryDictates)
              makeFontsDirectory(w / "fonts", false, true);
              writeDamagedFont(w / "fonts" / "OpenSans-Regular.ttf", kOpenSans, "glyf");
          },
-         textRejected,
+         textBreaksTheBuild,
          13.0f, true},
         {"icon font glyph index damaged: no icons",
          [](const fs::path& w) {
@@ -278,6 +297,29 @@ TEST(FontsSearch, FindsAndLoadsFontsAsTheWorkingDirectoryDictates)
          },
          iconRejected,
          17.0f, false},
+        {"both fonts damaged: built-in font, no icons",
+         [](const fs::path& w) {
+             fs::create_directories(w / "fonts");
+             writeDamagedFont(w / "fonts" / "OpenSans-Regular.ttf", kOpenSans, "middle");
+             writeDamagedFont(w / "fonts" / "fontawesome-webfont.ttf", kFontAwesome, "glyf");
+         },
+         [](const std::string& w) {
+             std::vector<std::string> lines = textBreaksTheBuild(w);
+             lines.push_back("Warning: Not a valid font file: " + w + "/fonts/fontawesome-webfont.ttf, no icons");
+             return lines;
+         },
+         13.0f, false},
+        {"text font damaged, icon font missing: built-in font alone",
+         [](const fs::path& w) {
+             fs::create_directories(w / "fonts");
+             writeDamagedFont(w / "fonts" / "OpenSans-Regular.ttf", kOpenSans, "loca");
+         },
+         [](const std::string& w) {
+             std::vector<std::string> lines = iconNotRead(w, "No");
+             lines.push_back("Warning: Not a valid font file: " + w + "/fonts/OpenSans-Regular.ttf, using the built-in font");
+             return lines;
+         },
+         13.0f, false},
         // Neither is read: a FIFO would block start-up for a writer, /dev/zero never ends.
         {"text font a FIFO: not read",
          [](const fs::path& w) {
@@ -291,12 +333,7 @@ TEST(FontsSearch, FindsAndLoadsFontsAsTheWorkingDirectoryDictates)
              makeFontsDirectory(w / "fonts", true, false);
              fs::create_symlink("/dev/zero", w / "fonts" / "fontawesome-webfont.ttf");
          },
-         [](const std::string& w) {
-             std::vector<std::string> lines = loadedFrom(w + "/fonts/");
-             lines[4] = "Warning: Failed to load FontAwesome font: " + w + "/fonts/fontawesome-webfont.ttf";
-             lines.push_back("File exists: Yes");
-             return lines;
-         },
+         [](const std::string& w) { return iconNotRead(w, "Yes"); },
          17.0f, false},
         {"icon font read but not a font: no icons",
          [](const fs::path& w) {
