@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "ui/serialPanelFixture.h"
+#include "ui/serialSettingsFixture.h"
 
 namespace
 {
