@@ -108,7 +108,6 @@ class Session:
                 raise Failure("viewer exited early with status %s" % self.viewer.returncode)
             out = subprocess.run(["xdotool", "search", "--name", "^Korvelantium$"], capture_output=True, text=True).stdout.split()
             if out:
-                time.sleep(1.5)  # let the first frames settle
                 return int(out[0])
             time.sleep(0.2)
         raise Failure("the viewer's window did not appear")
@@ -236,14 +235,22 @@ def settings_bands(s):
     return s.shot().bands(SETTINGS[0] + 14, SETTINGS)
 
 
-def wait_for(predicate, what, timeout=15):
+def wait_for(predicate, what, timeout=30):
+    """Asks the predicate until it holds and returns what it gave; a screen changes only once
+    the viewer has drawn the frames that change it, which on a loaded machine takes a while."""
     deadline = time.time() + timeout
     while time.time() < deadline:
-        if predicate():
+        result = predicate()
+        if result:
             check(True, what)
-            return
+            return result
         time.sleep(0.3)
     raise Failure(what)
+
+
+def counted(bands, n):
+    """The bands when there are n of them, else None: for wait_for."""
+    return bands if len(bands) == n else None
 
 
 def heat_map_split(s):
@@ -274,18 +281,19 @@ def open_port(s, pick_baud):
         baud = bands[4]
         s.click(SETTINGS[0] + 60, centre(baud))
         # The popup's entries are indented by the frame padding; the shown entry is highlighted.
-        popup = s.shot().bands(SETTINGS[0] + 40, (SETTINGS[0], baud[1] - TITLE_H, SETTINGS[2], 200))
-        check(len(popup) >= 1, "the \"Baud Rate\" combo opened with its entry highlighted")
+        popup = wait_for(lambda: s.shot().bands(SETTINGS[0] + 40, (SETTINGS[0], baud[1] - TITLE_H, SETTINGS[2], 200)),
+                         "the \"Baud Rate\" combo opened with its entry highlighted")
         pitch = 22  # one entry: the 17 px font's line plus item spacing, as laid out on whole pixels
         s.click(SETTINGS[0] + 60, centre(popup[0]) + 4 * pitch)  # "115200" is the fifth entry
-    s.click(SETTINGS[0] + 30, centre(settings_bands(s)[7]))
+        bands = wait_for(lambda: counted(settings_bands(s), 8), "the \"Baud Rate\" popup closed")
+    s.click(SETTINGS[0] + 30, centre(bands[7]))
 
 
 def run(s):
     s.start_xvfb()
     s.start_viewer()
     s.park_mouse()
-    check(len(settings_bands(s)) == 6, "no device yet: the serial section shows its three combos and no button")
+    wait_for(lambda: len(settings_bands(s)) == 6, "no device yet: the serial section shows its three combos and no button")
 
     # 1-3: device listed, 115200 picked, port opened, frames shown.
     s.start_simulator("--pattern", "split", "--left", "20", "--right", "240", "--rate", "15",
@@ -300,29 +308,30 @@ def run(s):
     bands = s.shot().bands(perf_x, PERF)
     check(len(bands) == 9, "Performance shows its sliders and checkboxes (%d)" % len(bands))
     s.click(perf_x + 4, centre(bands[5]))  # "High-Res 3D Mode"
-    bands = s.shot().bands(perf_x, PERF)
-    check(len(bands) == 10, "high-resolution rows appear with the interpolation slider")
+    bands = wait_for(lambda: counted(s.shot().bands(perf_x, PERF), 10), "high-resolution rows appear with the interpolation slider")
     slider = bands[9]
     s.click(PERF[0] + 12 + PERF[2] * 0.65 - 3, centre(slider))  # right end of the slider: level 4
     before = s.shot().raw
-    time.sleep(1.0)
-    check(s.viewer.poll() is None and s.shot().raw != before, "at level 4 the viewer keeps running and drawing")
+    wait_for(lambda: s.viewer.poll() is None and s.shot().raw != before, "at level 4 the viewer keeps running and drawing")
 
     # 5: light theme.
     theme = settings_bands(s)[1]
     s.click(SETTINGS[0] + 40, centre(theme))
-    shot = s.shot()
-    check(shot.px(SETTINGS[0] + 4, SETTINGS[1] + 200) == (255, 255, 255) and shot.px(PERF[0] + 4, PERF[1] + 300) == (255, 255, 255),
-          "\"Light Theme\" turns the windows light")
+
+    def light(shot):
+        return shot.px(SETTINGS[0] + 4, SETTINGS[1] + 200) == (255, 255, 255) and shot.px(PERF[0] + 4, PERF[1] + 300) == (255, 255, 255)
+
+    wait_for(lambda: light(s.shot()), "\"Light Theme\" turns the windows light")
     # Back to dark: under the light theme the combos are as white as the window, and the
     # column scan finds widgets by their contrast with the background.
     s.click(SETTINGS[0] + SETTINGS[2] - 60, centre(settings_bands(s)[1]))
-    check(max(s.shot().px(SETTINGS[0] + 4, SETTINGS[1] + 200)) < 40, "\"Dark Theme\" turns them dark again")
+    wait_for(lambda: max(s.shot().px(SETTINGS[0] + 4, SETTINGS[1] + 200)) < 40, "\"Dark Theme\" turns them dark again")
 
     # 6: the sensor stops in the middle of a line and goes away; close, reopen.
     s.simulator.wait(120)
-    time.sleep(1.0)
-    check(s.viewer.poll() is None, "the viewer survives the sensor vanishing mid-line")
+    # Surviving shows as frames drawn after the sensor went: the voxel cloud keeps turning.
+    before = s.shot().raw
+    wait_for(lambda: s.viewer.poll() is None and s.shot().raw != before, "the viewer survives the sensor vanishing mid-line")
     bands = settings_bands(s)
     check(len(bands) == 4, "while the port is open the serial section shows only its button")
     s.click(SETTINGS[0] + 30, centre(bands[3]))  # "Close COM Port"
@@ -340,9 +349,9 @@ def run(s):
     open_port(s, pick_baud=False)
     # Back to the low-resolution view: at level 4 the UI library's draw buffers for 32,768
     # points grow in large steps of their own, which would hide what the parser does.
-    perf = s.shot().bands(perf_x, PERF)
+    perf = wait_for(lambda: counted(s.shot().bands(perf_x, PERF), 10), "reopened at level 4: Performance shows the interpolation slider")
     s.click(perf_x + 4, centre(perf[5]))  # "High-Res 3D Mode" off
-    check(len(s.shot().bands(perf_x, PERF)) == 9, "high-resolution mode switched off again")
+    wait_for(lambda: len(s.shot().bands(perf_x, PERF)) == 9, "high-resolution mode switched off again")
     time.sleep(5)
     rss_start = s.rss_kib()
     time.sleep(20)
@@ -350,7 +359,7 @@ def run(s):
     check(s.viewer.poll() is None, "malformed input for 20 s: the viewer is still running")
     check(rss_end - rss_start < 4 * 1024, "memory flat under malformed input (%d -> %d KiB)" % (rss_start, rss_end))
     s.click(SETTINGS[0] + 40, centre(settings_bands(s)[1]))  # "Light Theme"
-    check(s.shot().px(SETTINGS[0] + 4, SETTINGS[1] + 200) == (255, 255, 255), "still responsive: \"Light Theme\" applies")
+    wait_for(lambda: s.shot().px(SETTINGS[0] + 4, SETTINGS[1] + 200) == (255, 255, 255), "still responsive: \"Light Theme\" applies")
     s.stop_simulator()
 
     # 7: a close request ends the process with status 0.

@@ -8,6 +8,7 @@ KORV_BIN=""
 KORV_WORKDIR=""
 XVFB_PID=""
 VIEWER_PID=""
+SEEN=""
 
 gui_cleanup()
 {
@@ -108,6 +109,35 @@ near()
         d=$(( a[i] - b[i] ))
         [ "${d#-}" -le "$3" ] || return 1
     done
+}
+
+# Runs "$@" again and again until it succeeds, for at most $1 seconds; returns as soon as it
+# does, or 1 at the deadline. For what the viewer shows only once it has drawn the frames that
+# show it: a fixed sleep is either too short on a loaded machine or wasted on an idle one.
+wait_until()
+{
+    local deadline_ms=$(( $(date +%s%3N) + $1 * 1000 ))
+    shift
+    until "$@"; do
+        [ "$(date +%s%3N)" -lt "$deadline_ms" ] || return 1
+        sleep 0.1
+    done
+}
+
+# A screenshot of the whole screen into $1.
+shoot()
+{
+    import -window root "$1"
+}
+
+# Takes a screenshot into $1 and tells whether its pixel ($2,$3) lies within $5 of "R G B" ($4);
+# the pixel's value is left in SEEN for the failure message.
+screen_shows()
+{
+    SEEN="no screenshot"
+    shoot "$1" || return 1
+    SEEN=$(pixel "$1" "$2" "$3")
+    near "$SEEN" "$4" "$5"
 }
 
 GUI_DIR=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
