@@ -1,5 +1,5 @@
 // CPU cost of one UI frame with a port open, as the scene view runs it: plot, the "Settings"
-// window, and the library's render pass, all headless (no GL).
+// window, and the library's render pass, all headless (no window or GL context).
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 

@@ -31,12 +31,11 @@ termios portSettingsFor(speed_t speed, unsigned char stopBits, unsigned char par
     cfsetispeed(&tty, speed);
 
     tty.c_cflag |= CS8;
-    if (parity == 1)
-        tty.c_cflag |= PARENB | PARODD;
-    else if (parity == 2)
-        tty.c_cflag |= PARENB;
-    if (stopBits == 2)
-        tty.c_cflag |= CSTOPB;
+    // A code missing from its table adds nothing: no parity, one stop bit.
+    if (const LineSetting* chosen = findLineSetting(kParities, parity))
+        tty.c_cflag |= chosen->controlFlags;
+    if (const LineSetting* chosen = findLineSetting(kStopBits, stopBits))
+        tty.c_cflag |= chosen->controlFlags;
     // CLOCAL: a sensor wired with three lines never raises carrier, so ignore modem lines.
     tty.c_cflag |= CREAD | CLOCAL;
 

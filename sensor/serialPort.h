@@ -7,10 +7,10 @@
 #include "sensor/qelCode.h"
 
 // Opens and configures a serial device. A name that does not begin with "/dev/" is taken as an
-// entry of /dev. The baud rate must be one of kBaudRates; stop-bit code 2 gives two stop bits,
-// any other one; parity code 1 is odd, 2 even, any other none. On QEL_OK the descriptor is
-// stored for the reader and the caller then raises the port-open flag; on any other result no
-// descriptor is left open.
+// entry of /dev. The baud rate must be one of kBaudRates. The stop-bit code is looked up in
+// kStopBits and the parity code in kParities; a code its table lacks gives one stop bit or no
+// parity. On QEL_OK the descriptor is stored for the reader and the caller then raises the
+// port-open flag; on any other result no descriptor is left open.
 QelCode_t openCOMPort(const std::string& name, unsigned int baudRate, unsigned char stopBits, unsigned char parity);
 
 // Closes the stored descriptor; the caller clears the port-open flag first. Never overlaps a

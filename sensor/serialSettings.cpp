@@ -65,41 +65,44 @@ QelCode_t prv_selectPortNumber(const SerialPortAccess& ports, std::string* port)
     return QEL_OK;
 }
 
+// A combo over one of the wire contract's tables, showing each entry's label.
+template <typename Entry, int Count>
+bool prv_tableCombo(const char* title, int* position, const Entry (&table)[Count])
+{
+    const auto labelOf = [](void* entries, int i, const char** text) {
+        *text = static_cast<const Entry*>(entries)[i].label;
+        return true;
+    };
+    // The library hands the table back to labelOf as a plain pointer; nothing writes through it.
+    return ImGui::Combo(title, position, labelOf, const_cast<Entry*>(table), Count, -1);
+}
+
 // The shown position is found again from the rate itself each frame.
 void prv_selectBaudRate(unsigned int* baud)
 {
-    const auto labelOf = [](void*, int i, const char** text) {
-        *text = kBaudRates[i].label;
-        return true;
-    };
-
     int position = 0;
     for (int i = 0; i < kBaudRateCount; ++i)
         if (kBaudRates[i].bitsPerSecond == *baud)
             position = i;
-    if (ImGui::Combo("Baud Rate", &position, labelOf, nullptr, kBaudRateCount, -1))
+    if (prv_tableCombo("Baud Rate", &position, kBaudRates))
         *baud = kBaudRates[position].bitsPerSecond;
 }
 
-// No one-and-a-half stop bits exist on this platform: "1.5" hands code 1, which means one.
+// The chooser keeps its position; what reaches the port is the code of the entry shown there.
 void prv_selectStopBits(unsigned char* stopBits)
 {
     static int stopBitsIndex = 0;
-    static const char* const labels[] = {"1", "1.5", "2"};
 
-    if (ImGui::Combo("Stop Bits", &stopBitsIndex, labels, 3, -1))
-        *stopBits = static_cast<unsigned char>(stopBitsIndex);
+    if (prv_tableCombo("Stop Bits", &stopBitsIndex, kStopBits))
+        *stopBits = kStopBits[stopBitsIndex].code;
 }
 
-// The list shows "Even" before "Odd", but the codes are 1 for odd and 2 for even.
 void prv_selectParity(unsigned char* parity)
 {
     static int parityIndex = 0;
-    static const char* const labels[] = {"None", "Even", "Odd"};
-    static const unsigned char codes[] = {0, 2, 1};
 
-    if (ImGui::Combo("Parity", &parityIndex, labels, 3, -1))
-        *parity = codes[parityIndex];
+    if (prv_tableCombo("Parity", &parityIndex, kParities))
+        *parity = kParities[parityIndex].code;
 }
 } // namespace
 

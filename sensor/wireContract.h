@@ -1,7 +1,8 @@
 #pragma once
 // What the sensor and the viewer agree on over the wire, each fact in one place: the line
-// rates the port offers and the shape of one ToF frame. The port, the panel, the parser, the
-// hand-off, the visualizer, the simulator and the tests all read it from here.
+// rates, stop bits and parities the port offers and the shape of one ToF frame. The port, the
+// panel, the parser, the hand-off, the visualizer, the simulator and the tests all read it from
+// here.
 #include <termios.h>
 
 #include <array>
@@ -38,5 +39,32 @@ inline constexpr const BaudRate* findBaudRate(unsigned int bitsPerSecond)
     for (const BaudRate& rate : kBaudRates)
         if (rate.bitsPerSecond == bitsPerSecond)
             return &rate;
+    return nullptr;
+}
+
+// A stop-bit or parity setting: the code the panel passes to openCOMPort, the control flags it
+// puts into the terminal's record, and the text the chooser shows.
+struct LineSetting
+{
+    unsigned char code;
+    tcflag_t controlFlags;
+    const char* label;
+};
+
+// In the order the chooser lists them. No terminal has one and a half stop bits, so "1.5" is
+// one stop bit, as is every code missing from the table.
+inline constexpr LineSetting kStopBits[] = {{0, 0, "1"}, {1, 0, "1.5"}, {2, CSTOPB, "2"}};
+
+// In the order the chooser lists them, which is not the order of the codes: odd is 1, even 2.
+// A code missing from the table is no parity.
+inline constexpr LineSetting kParities[] = {{0, 0, "None"}, {2, PARENB, "Even"}, {1, PARENB | PARODD, "Odd"}};
+
+// The entry of a table for a code, or nullptr when the table has none.
+template <std::size_t Count>
+constexpr const LineSetting* findLineSetting(const LineSetting (&table)[Count], unsigned char code)
+{
+    for (const LineSetting& setting : table)
+        if (setting.code == code)
+            return &setting;
     return nullptr;
 }

@@ -116,6 +116,44 @@ int prv_highlightedLayer(float value, float minDist, int deepest)
     return static_cast<int>(t * static_cast<float>(deepest));
 }
 
+// What sets the two views' points apart; the size and opacity sliders and the near bound are
+// the visualizer state's.
+struct PointStyle
+{
+    float radiusFactor;
+    float greyAlphaFactor;
+    float outlineAlphaFactor;
+    float outlineThickness;
+    float gain;        // of the distance colour ramp
+    bool scaleFullRed; // whether the gain also scales the ramp's full red
+};
+
+// One point of the cloud at model position (x, y, z): a grey dot, or, on the highlighted
+// layer, a dot in the distance's colour with a white outline. A point with no image or smaller
+// than half a pixel is left out whole.
+void prv_drawPoint(ImDrawList* drawList, const ViewFrame& f, const VisualizerState& s, const PointStyle& style, float x,
+                   float y, float z, float distance, bool highlighted)
+{
+    const Projected pt = prv_project(f, x, y, z);
+    if (!pt.visible)
+        return;
+    const float radius = style.radiusFactor * pt.scale * s.pointSizeMultiplier;
+    if (!(radius >= kSmallestRadius))
+        return;
+
+    if (highlighted)
+    {
+        drawList->AddCircleFilled(pt.at, radius, distanceToColor(distance, s.minDist, style.gain, style.scaleFullRed), 0);
+        const unsigned int alpha = prv_alpha(style.outlineAlphaFactor * pt.scale);
+        drawList->AddCircle(pt.at, radius, IM_COL32(255, 255, 255, alpha), 0, style.outlineThickness);
+    }
+    else
+    {
+        const unsigned int alpha = prv_alpha(style.greyAlphaFactor * pt.scale * s.backgroundOpacity);
+        drawList->AddCircleFilled(pt.at, radius, IM_COL32(80, 80, 80, alpha), 0);
+    }
+}
+
 void prv_floorGrid(ImDrawList* drawList, const ViewFrame& f)
 {
     const float c = f.cell;
@@ -151,10 +189,16 @@ void render3DVoxelGrid()
     const ViewFrame f = prv_viewFrame(s.rotationTimer);
 
     const int level = s.interpolationLevel;
-    const float radiusFactor = level <= 2 ? 7.0f : prv_denseRadiusFactor(level);
-    const float gain = 1.2f * prv_levelBrightness(level);
     const float c = f.cell;
     const float spacing = s.pointSpacing;
+    const PointStyle style{
+        level <= 2 ? 7.0f : prv_denseRadiusFactor(level), // radius factor
+        20.0f,                                            // grey alpha factor
+        150.0f,                                           // outline alpha factor
+        1.5f,                                             // outline thickness
+        1.2f * prv_levelBrightness(level),                // ramp gain
+        false,                                            // full red stays full
+    };
 
     for (int i = 0; i < kToFRows; ++i)
     {
@@ -168,23 +212,7 @@ void render3DVoxelGrid()
             for (int k = 0; k < kDepthLayers; ++k)
             {
                 const float z = (k - 3.5f) * (kDepthCompression * c) * spacing;
-                const Projected pt = prv_project(f, x, y, z);
-                if (!pt.visible)
-                    continue;
-                const float radius = radiusFactor * pt.scale * s.pointSizeMultiplier;
-                if (!(radius >= kSmallestRadius))
-                    continue;
-
-                if (k == highlighted)
-                {
-                    drawList->AddCircleFilled(pt.at, radius, distanceToColor(d, s.minDist, gain, false), 0);
-                    drawList->AddCircle(pt.at, radius, IM_COL32(255, 255, 255, prv_alpha(pt.scale * 150)), 0, 1.5f);
-                }
-                else
-                {
-                    const unsigned int alpha = prv_alpha(20 * pt.scale * s.backgroundOpacity);
-                    drawList->AddCircleFilled(pt.at, radius, IM_COL32(80, 80, 80, alpha), 0);
-                }
+                prv_drawPoint(drawList, f, s, style, x, y, z, d, k == highlighted);
             }
         }
     }
@@ -210,10 +238,14 @@ void renderHighRes3DVoxelGrid()
     const float levelF = static_cast<float>(level);
     const float c = f.cell / levelF;
     const float spacing = s.pointSpacing;
-    const float radiusFactor = level <= 2 ? 7 / levelF : prv_denseRadiusFactor(level);
-    const float greyFactor = std::max(25 / levelF, 8.0f);
-    const float outlineFactor = 100 / levelF;
-    const float gain = std::max(1 / std::sqrt(levelF), 0.6f) * 1.3f * prv_levelBrightness(level);
+    const PointStyle style{
+        level <= 2 ? 7 / levelF : prv_denseRadiusFactor(level),                     // radius factor
+        std::max(25 / levelF, 8.0f),                                               // grey alpha factor
+        100 / levelF,                                                              // outline alpha factor
+        1.0f,                                                                      // outline thickness
+        std::max(1 / std::sqrt(levelF), 0.6f) * 1.3f * prv_levelBrightness(level), // ramp gain
+        true,                                                                      // full red scaled too
+    };
     // Offsets run from -side/2 to side/2 - 1: the cloud sits half a step off the centre.
     const int half = side / 2;
 
@@ -227,25 +259,10 @@ void renderHighRes3DVoxelGrid()
                 const float mx = (y - half) * c * spacing;
                 const float my = (x - half) * c * spacing;
                 const float mz = (z - half) * c * kDepthCompression * spacing;
-                const Projected pt = prv_project(f, mx, my, mz);
-                if (!pt.visible)
-                    continue;
-                const float radius = radiusFactor * pt.scale * s.pointSizeMultiplier;
-                if (!(radius >= kSmallestRadius))
-                    continue;
-
                 // Each point is tested with its own value: after a level change the column
                 // may hold values of two up-samplings.
-                if (z == prv_highlightedLayer(d, s.minDist, side - 1))
-                {
-                    drawList->AddCircleFilled(pt.at, radius, distanceToColor(d, s.minDist, gain, true), 0);
-                    drawList->AddCircle(pt.at, radius, IM_COL32(255, 255, 255, prv_alpha(outlineFactor * pt.scale)), 0, 1.0f);
-                }
-                else
-                {
-                    const unsigned int alpha = prv_alpha(greyFactor * pt.scale * s.backgroundOpacity);
-                    drawList->AddCircleFilled(pt.at, radius, IM_COL32(80, 80, 80, alpha), 0);
-                }
+                const bool highlighted = z == prv_highlightedLayer(d, s.minDist, side - 1);
+                prv_drawPoint(drawList, f, s, style, mx, my, mz, d, highlighted);
             }
         }
     }

@@ -83,8 +83,14 @@ TEST_F(SceneViewTest, FrameBufferIsRebuiltAtEverySize)
         EXPECT_EQ(sizeOfBoundTexture(), (std::array<GLint, 2>{c.width, c.height}));
     }
 
-    view.onMouseMove(10.5, 20.25, ncomponents::EInputButton::None);
+    // The window hands the cursor and wheel to the scene view in every frame; neither may touch
+    // the frame buffer the last size change built.
+    const GLuint built = boundTexture();
+    view.onMouseMove(10.5, 20.25, ncomponents::EInputButton::Left);
     view.onMouseWheel(-0.4);
+    EXPECT_EQ(boundTexture(), built);
+    EXPECT_TRUE(glIsTexture(built));
+    EXPECT_EQ(sizeOfBoundTexture(), (std::array<GLint, 2>{300, 200}));
 }
 
 // The visualizer runs before the Settings window in each frame, so a port opened or closed in

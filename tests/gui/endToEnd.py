@@ -15,7 +15,7 @@ import sys
 import time
 
 import viewerSession
-from viewerSession import TITLE_H, centre, check, layout_text, wait_for
+from viewerSession import TITLE_H, centre, check, counted, layout_text, wait_for
 
 # Window places given to the viewer through its layout file (window 1024 x 720).
 PERF = (10, 10, 200, 700)
@@ -78,18 +78,19 @@ def open_port(s, pick_baud):
         baud = bands[4]
         s.click(SETTINGS[0] + 60, centre(baud))
         # The popup's entries are indented by the frame padding; the shown entry is highlighted.
-        popup = s.shot().bands(SETTINGS[0] + 40, (SETTINGS[0], baud[1] - TITLE_H, SETTINGS[2], 200))
-        check(len(popup) >= 1, "the \"Baud Rate\" combo opened with its entry highlighted")
+        popup = wait_for(lambda: s.shot().bands(SETTINGS[0] + 40, (SETTINGS[0], baud[1] - TITLE_H, SETTINGS[2], 200)),
+                         "the \"Baud Rate\" combo opened with its entry highlighted")
         pitch = 22  # one entry: the 17 px font's line plus item spacing, as laid out on whole pixels
         s.click(SETTINGS[0] + 60, centre(popup[0]) + 4 * pitch)  # "115200" is the fifth entry
-    s.click(SETTINGS[0] + 30, centre(settings_bands(s)[7]))
+        bands = wait_for(lambda: counted(settings_bands(s), 8), "the \"Baud Rate\" popup closed")
+    s.click(SETTINGS[0] + 30, centre(bands[7]))
 
 
 def run(s):
     s.start_xvfb()
     s.start_viewer(LAYOUT)
     s.park_mouse()
-    check(len(settings_bands(s)) == 6, "no device yet: the serial section shows its three combos and no button")
+    wait_for(lambda: len(settings_bands(s)) == 6, "no device yet: the serial section shows its three combos and no button")
 
     # 1-3: device listed, 115200 picked, port opened, frames shown.
     s.start_simulator("--pattern", "split", "--left", "20", "--right", "240", "--rate", "15",
@@ -104,29 +105,30 @@ def run(s):
     bands = s.shot().bands(perf_x, PERF)
     check(len(bands) == 9, "Performance shows its sliders and checkboxes (%d)" % len(bands))
     s.click(perf_x + 4, centre(bands[5]))  # "High-Res 3D Mode"
-    bands = s.shot().bands(perf_x, PERF)
-    check(len(bands) == 10, "high-resolution rows appear with the interpolation slider")
+    bands = wait_for(lambda: counted(s.shot().bands(perf_x, PERF), 10), "high-resolution rows appear with the interpolation slider")
     slider = bands[9]
     s.click(PERF[0] + 12 + PERF[2] * 0.65 - 3, centre(slider))  # right end of the slider: level 4
     before = s.shot().raw
-    time.sleep(1.0)
-    check(s.viewer.poll() is None and s.shot().raw != before, "at level 4 the viewer keeps running and drawing")
+    wait_for(lambda: s.viewer.poll() is None and s.shot().raw != before, "at level 4 the viewer keeps running and drawing")
 
     # 5: light theme.
     theme = settings_bands(s)[1]
     s.click(SETTINGS[0] + 40, centre(theme))
-    shot = s.shot()
-    check(shot.px(SETTINGS[0] + 4, SETTINGS[1] + 200) == (255, 255, 255) and shot.px(PERF[0] + 4, PERF[1] + 300) == (255, 255, 255),
-          "\"Light Theme\" turns the windows light")
+
+    def light(shot):
+        return shot.px(SETTINGS[0] + 4, SETTINGS[1] + 200) == (255, 255, 255) and shot.px(PERF[0] + 4, PERF[1] + 300) == (255, 255, 255)
+
+    wait_for(lambda: light(s.shot()), "\"Light Theme\" turns the windows light")
     # Back to dark: under the light theme the combos are as white as the window, and the
     # column scan finds widgets by their contrast with the background.
     s.click(SETTINGS[0] + SETTINGS[2] - 60, centre(settings_bands(s)[1]))
-    check(max(s.shot().px(SETTINGS[0] + 4, SETTINGS[1] + 200)) < 40, "\"Dark Theme\" turns them dark again")
+    wait_for(lambda: max(s.shot().px(SETTINGS[0] + 4, SETTINGS[1] + 200)) < 40, "\"Dark Theme\" turns them dark again")
 
     # 6: the sensor stops in the middle of a line and goes away; close, reopen.
     s.simulator.wait(120)
-    time.sleep(1.0)
-    check(s.viewer.poll() is None, "the viewer survives the sensor vanishing mid-line")
+    # Surviving shows as frames drawn after the sensor went: the voxel cloud keeps turning.
+    before = s.shot().raw
+    wait_for(lambda: s.viewer.poll() is None and s.shot().raw != before, "the viewer survives the sensor vanishing mid-line")
     bands = settings_bands(s)
     check(len(bands) == 4, "while the port is open the serial section shows only its button")
     s.click(SETTINGS[0] + 30, centre(bands[3]))  # "Close COM Port"
@@ -144,9 +146,9 @@ def run(s):
     open_port(s, pick_baud=False)
     # Back to the low-resolution view: at level 4 the UI library's draw buffers for 32,768
     # points grow in large steps of their own, which would hide what the parser does.
-    perf = s.shot().bands(perf_x, PERF)
+    perf = wait_for(lambda: counted(s.shot().bands(perf_x, PERF), 10), "reopened at level 4: Performance shows the interpolation slider")
     s.click(perf_x + 4, centre(perf[5]))  # "High-Res 3D Mode" off
-    check(len(s.shot().bands(perf_x, PERF)) == 9, "high-resolution mode switched off again")
+    wait_for(lambda: len(s.shot().bands(perf_x, PERF)) == 9, "high-resolution mode switched off again")
     time.sleep(5)
     rss_start = s.rss_kib()
     time.sleep(20)
@@ -154,7 +156,7 @@ def run(s):
     check(s.viewer.poll() is None, "malformed input for 20 s: the viewer is still running")
     check(rss_end - rss_start < 4 * 1024, "memory flat under malformed input (%d -> %d KiB)" % (rss_start, rss_end))
     s.click(SETTINGS[0] + 40, centre(settings_bands(s)[1]))  # "Light Theme"
-    check(s.shot().px(SETTINGS[0] + 4, SETTINGS[1] + 200) == (255, 255, 255), "still responsive: \"Light Theme\" applies")
+    wait_for(lambda: s.shot().px(SETTINGS[0] + 4, SETTINGS[1] + 200) == (255, 255, 255), "still responsive: \"Light Theme\" applies")
     s.stop_simulator()
 
     # 7: a close request ends the process with status 0.

@@ -8,6 +8,7 @@ KORV_BIN=""
 KORV_WORKDIR=""
 XVFB_PID=""
 VIEWER_PID=""
+SEEN=""
 
 gui_cleanup()
 {
@@ -110,6 +111,35 @@ near()
     done
 }
 
+# Runs "$@" again and again until it succeeds, for at most $1 seconds; returns as soon as it
+# does, or 1 at the deadline. For what the viewer shows only once it has drawn the frames that
+# show it: a fixed sleep is either too short on a loaded machine or wasted on an idle one.
+wait_until()
+{
+    local deadline_ms=$(( $(date +%s%3N) + $1 * 1000 ))
+    shift
+    until "$@"; do
+        [ "$(date +%s%3N)" -lt "$deadline_ms" ] || return 1
+        sleep 0.1
+    done
+}
+
+# A screenshot of the whole screen into $1.
+shoot()
+{
+    import -window root "$1"
+}
+
+# Takes a screenshot into $1 and tells whether its pixel ($2,$3) lies within $5 of "R G B" ($4);
+# the pixel's value is left in SEEN for the failure message.
+screen_shows()
+{
+    SEEN="no screenshot"
+    shoot "$1" || return 1
+    SEEN=$(pixel "$1" "$2" "$3")
+    near "$SEEN" "$4" "$5"
+}
+
 GUI_DIR=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
 
 # Grey levels (red channel) of a line of pixels: column x=$2 from y=$3 for $4 pixels, or with
@@ -138,11 +168,11 @@ find_run()
 # window background in its left padding (66,140). Fails when the viewer ends meanwhile.
 wait_for_settings_drawn()
 {
-    local deadline=$(( $(date +%s) + $1 )) shot="$KORV_WORKDIR/settings.png"
-    while [ "$(date +%s)" -lt "$deadline" ]; do
-        kill -0 "$VIEWER_PID" 2>/dev/null || fail "viewer ended after start-up: $(cat "$KORV_WORKDIR/viewer.err")"
-        import -window root "$shot" 2>/dev/null && near "$(pixel "$shot" 66 140)" "26 26 26" 2 && return 0
-        sleep 0.2
-    done
-    fail "no Settings window drawn within $1 s"
+    wait_until "$1" settings_drawn || fail "no Settings window drawn within $1 s: (66,140) shows $SEEN"
+}
+
+settings_drawn()
+{
+    kill -0 "$VIEWER_PID" 2>/dev/null || fail "viewer ended after start-up: $(cat "$KORV_WORKDIR/viewer.err")"
+    screen_shows "$KORV_WORKDIR/settings.png" 66 140 "26 26 26" 2
 }

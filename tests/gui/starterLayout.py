@@ -9,7 +9,7 @@ import os
 import sys
 
 import viewerSession
-from viewerSession import HERE, centre, check, read_layout, wait_for
+from viewerSession import HERE, centre, check, counted, read_layout, wait_for
 
 STARTER = os.path.join(HERE, "..", "..", "shell", "starterLayout.ini")
 NAMES = ("Settings", "Performance", "Korvelantium - 2D Heat Map", "Korvelantium - 3D Voxel Grid")
@@ -132,12 +132,10 @@ def run(s):
     s.start_simulator("--pattern", "split", "--left", "20", "--right", "240", "--rate", "15")
     column = settings[0] + 14
 
-    def device_listed():
-        return len(s.shot().bands(column, settings)) == 8
-
     # General header, theme buttons, serial header, port, baud, stop bits, parity, open button.
-    wait_for(device_listed, "Settings lists the simulated device and offers \"Open COM Port\"", 30)
-    button = s.shot().bands(column, settings)[7]
+    bands = wait_for(lambda: counted(s.shot().bands(column, settings), 8),
+                     "Settings lists the simulated device and offers \"Open COM Port\"")
+    button = bands[7]
     # A message that opening failed takes one more line under the button.
     check(button[1] + LINE_H + 12 <= settings[1] + settings[3],
           "below \"Open COM Port\" a message line still fits inside Settings")
@@ -146,7 +144,7 @@ def run(s):
     def views_shown():
         return heat_map_cells(s.shot(), heat) == (8, 8, 64)
 
-    wait_for(views_shown, "the heat map shows 8 x 8 cells, each with its label", 30)
+    wait_for(views_shown, "the heat map shows 8 x 8 cells, each with its label")
     shot = s.shot()
     rects = [windows[name] for name in NAMES]
     bad = edges_clear(shot, rects)

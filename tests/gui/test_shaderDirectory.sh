@@ -16,9 +16,10 @@ start_viewer
 win=$(wait_for_window 60) || exit 1
 [ "$(echo "$win" | wc -l)" -eq 1 ] || fail "expected one window, got: $win"
 
-# The window being mapped does not mean the first frames ran: give them time, then make sure
-# the viewer is still there.
-sleep 1
+# The window being mapped does not mean the first frames ran: wait until one shows (the clear
+# colour where no UI window sits), then make sure the viewer is still there.
+wait_until 60 screen_shows "$KORV_WORKDIR/shot.png" 1000 700 "51 51 51" 2 ||
+    fail "no frame drawn: (1000,700) is $SEEN, expected about 51 51 51; stderr: $(cat "$KORV_WORKDIR/viewer.err")"
 kill -0 "$VIEWER_PID" 2>/dev/null || fail "viewer ended after start-up: $(cat "$KORV_WORKDIR/viewer.err")"
 grep -q "^Compile error in shader: " "$KORV_WORKDIR/viewer.err" ||
     fail "no compile-error line for the empty vertex shader; stderr: $(cat "$KORV_WORKDIR/viewer.err")"

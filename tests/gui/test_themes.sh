@@ -11,23 +11,13 @@ win=$(wait_for_window 60) || exit 1
 xdotool mousemove --window "$win" 900 650
 
 # The left padding of the Settings window (x=66) shows the window background: dark grey 0.1.
-# A mapped window may not have drawn its first frames yet (the sanitizer build starts slowly):
-# while the spot shows nothing drawn (black) or only the clear colour, look again until the
-# deadline. Without the window there is no theme to check, and that is a failure, not a pass.
+# A mapped window may not have drawn its first frames yet (the sanitizer build starts slowly).
+# Without the window there is no theme to check, and that is a failure, not a pass.
 shot="$KORV_WORKDIR/dark.png"
-deadline=$(( $(date +%s) + 30 ))
-while :; do
-    sleep 0.5
-    import -window root "$shot" || fail "screenshot failed"
-    window_bg=$(pixel "$shot" 66 140)
-    near "$window_bg" "26 26 26" 2 && break
-    near "$window_bg" "51 51 51" 2 || near "$window_bg" "0 0 0" 2 ||
-        fail "Settings window background is $window_bg, expected about 26 26 26 (dark)"
-    if [ "$(date +%s)" -ge "$deadline" ]; then
-        cp "$shot" /tmp/korv-themes-failure.png
-        fail "no Settings window at (60,60) within 30 s: (66,140) is $window_bg, expected about 26 26 26 (dark window background); screenshot at /tmp/korv-themes-failure.png"
-    fi
-done
+if ! wait_until 60 screen_shows "$shot" 66 140 "26 26 26" 2; then
+    cp "$shot" /tmp/korv-themes-failure.png 2>/dev/null
+    fail "no Settings window at (60,60) within 60 s: (66,140) is $SEEN, expected about 26 26 26 (dark window background); screenshot at /tmp/korv-themes-failure.png"
+fi
 
 rgb=$(pixel "$shot" 1000 700)
 near "$rgb" "51 51 51" 2 || fail "background at (1000,700) is $rgb, expected about 51 51 51"
@@ -48,25 +38,24 @@ gap=$(echo "$row" | find_run 26 6 3)
 read -r gap_start gap_len <<<"$gap"
 dark_x=$((76 + gap_start + gap_len + 8))
 
+# The pauses let the viewer's frames see the pointer over the button before the press and the
+# release before it moves away.
 click()
 {
     xdotool mousemove --window "$win" "$1" "$2" sleep 0.3 click 1 sleep 0.3 mousemove --window "$win" 900 650
-    sleep 1
 }
 
 click 80 "$button_y"
 shot="$KORV_WORKDIR/light.png"
-import -window root "$shot" || fail "screenshot failed"
-rgb=$(pixel "$shot" 66 "$button_y")
-near "$rgb" "255 255 255" 3 || fail "after Light Theme the Settings background is $rgb, expected white"
+wait_until 30 screen_shows "$shot" 66 "$button_y" "255 255 255" 3 ||
+    fail "after Light Theme the Settings background is $SEEN, expected white"
 rgb=$(pixel "$shot" 1000 700)
 near "$rgb" "51 51 51" 2 || fail "the clear colour changed with the theme: $rgb"
 
 click "$dark_x" "$button_y"
 shot="$KORV_WORKDIR/dark-again.png"
-import -window root "$shot" || fail "screenshot failed"
-rgb=$(pixel "$shot" 66 "$button_y")
-near "$rgb" "26 26 26" 2 || fail "after Dark Theme the Settings background is $rgb, expected about 26 26 26"
+wait_until 30 screen_shows "$shot" 66 "$button_y" "26 26 26" 2 ||
+    fail "after Dark Theme the Settings background is $SEEN, expected about 26 26 26"
 
 /usr/bin/python3 "$GUI_DIR/send_close_request.py" "$win"
 wait_for_exit 10

@@ -13,26 +13,31 @@ win=$ids
 geometry=$(xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p')
 [ "$geometry" = "1024x720" ] || fail "window is $geometry, expected 1024x720"
 
-# Let a few frames reach the screen before looking at it.
-sleep 1
-shot="$KORV_WORKDIR/shot.png"
-import -window root "$shot" || fail "screenshot failed"
+# A mapped window shows its clear colour once its first frames have reached the screen.
 # Bottom right of the window: no UI window is placed there on first use.
-rgb=$(pixel "$shot" 1000 700)
-near "$rgb" "51 51 51" 2 || fail "background at (1000,700) is $rgb, expected about 51 51 51"
+shot="$KORV_WORKDIR/shot.png"
+wait_until 60 screen_shows "$shot" 1000 700 "51 51 51" 2 ||
+    fail "background at (1000,700) is $SEEN, expected about 51 51 51"
 
 # A size change redraws from inside the size notification; the viewer must keep going and
 # clear the whole new area (no window manager here, so the request is applied as asked).
 xdotool windowsize "$win" 800 600 || fail "could not resize the window"
-sleep 1
-geometry=$(xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p')
-[ "$geometry" = "800x600" ] || fail "window is $geometry after resizing, expected 800x600"
+resized()
+{
+    geometry=$(xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p')
+    [ "$geometry" = "800x600" ]
+}
+wait_until 30 resized || fail "window is $geometry after resizing, expected 800x600"
 kill -0 "$VIEWER_PID" 2>/dev/null || fail "viewer ended on resize: $(cat "$KORV_WORKDIR/viewer.err")"
-import -window root "$shot" || fail "screenshot failed"
-rgb=$(pixel "$shot" 790 590)
-near "$rgb" "51 51 51" 2 || fail "background at (790,590) after resize is $rgb"
-rgb=$(pixel "$shot" 900 650)
-near "$rgb" "51 51 51" 2 && fail "the window still covers (900,650) after shrinking to 800x600"
+outside=""
+cleared_and_shrunk()
+{
+    screen_shows "$shot" 790 590 "51 51 51" 2 || return 1
+    outside=$(pixel "$shot" 900 650)
+    ! near "$outside" "51 51 51" 2
+}
+wait_until 30 cleared_and_shrunk ||
+    fail "after shrinking to 800x600: (790,590) is $SEEN, expected about 51 51 51; (900,650) is $outside, expected the screen outside the window"
 
 /usr/bin/python3 "$GUI_DIR/send_close_request.py" "$win" || fail "could not send the close request"
 start_ms=$(date +%s%3N)

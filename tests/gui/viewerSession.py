@@ -36,14 +36,22 @@ def check(condition, message):
     print("ok: " + message, flush=True)
 
 
-def wait_for(predicate, what, timeout=15):
+def wait_for(predicate, what, timeout=30):
+    """Asks the predicate until it holds and returns what it gave; a screen changes only once
+    the viewer has drawn the frames that change it, which on a loaded machine takes a while."""
     deadline = time.time() + timeout
     while time.time() < deadline:
-        if predicate():
+        result = predicate()
+        if result:
             check(True, what)
-            return
+            return result
         time.sleep(0.3)
     raise Failure(what)
+
+
+def counted(bands, n):
+    """The bands when there are n of them, else None: for wait_for."""
+    return bands if len(bands) == n else None
 
 
 def layout_text(windows):
@@ -123,7 +131,6 @@ class Session:
                 raise Failure("viewer exited early with status %s" % self.viewer.returncode)
             out = subprocess.run(["xdotool", "search", "--name", "^Korvelantium$"], capture_output=True, text=True).stdout.split()
             if out:
-                time.sleep(1.5)  # let the first frames settle
                 return int(out[0])
             time.sleep(0.2)
         raise Failure("the viewer's window did not appear")

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "openRecorder.h"
 #include "sensor/serialPort.h"
 #include "sensorPty.h"
 
@@ -88,13 +89,24 @@ TEST_F(SensorPty, OpensByBareNameAndByDevPathAndLeavesTheDescriptorBlocking)
         EXPECT_EQ(outcome.leakedDescriptors, 0) << "closeCOMPort must release the descriptor";
     }
 
-    // Opened with O_NONBLOCK so a terminal without CLOCAL cannot hold the open; between
-    // passes the descriptor is blocking again.
-    ASSERT_EQ(openCOMPort(slavePath, 9600, 0, 0), QEL_OK);
-    const int flags = fcntl(hSerial, F_GETFL);
-    EXPECT_EQ(flags & O_NONBLOCK, 0);
-    EXPECT_EQ(flags & O_ACCMODE, O_RDWR);
-    closeCOMPort();
+    // Opened with O_NONBLOCK so a UART without CLOCAL cannot hold the open waiting for carrier
+    // (a pseudo-terminal never waits, so only the recorded flags show it); between passes the
+    // descriptor is blocking again.
+    for (const std::string& name : {bareName, slavePath})
+    {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(openCOMPort(name, 9600, 0, 0), QEL_OK);
+        const RecordedOpen opened = lastOpen();
+        EXPECT_EQ(opened.path, slavePath);
+        EXPECT_EQ(opened.flags & O_ACCMODE, O_RDWR);
+        EXPECT_EQ(opened.flags & O_NONBLOCK, O_NONBLOCK) << "a UART without CLOCAL would hold the open";
+        EXPECT_EQ(opened.flags & O_NOCTTY, O_NOCTTY) << "the device must not become the controlling terminal";
+        EXPECT_EQ(opened.flags & O_SYNC, O_SYNC);
+        const int flags = fcntl(hSerial, F_GETFL);
+        EXPECT_EQ(flags & O_NONBLOCK, 0);
+        EXPECT_EQ(flags & O_ACCMODE, O_RDWR);
+        closeCOMPort();
+    }
 }
 
 TEST_F(SensorPty, FailuresReportOnceCloseWhatTheyOpenedAndLeakNothing)

@@ -1,6 +1,6 @@
 #pragma once
-// Dear ImGui running without a window or GL: a context, a built font atlas and helpers that
-// drive whole frames and read back what a window put in its draw list.
+// Dear ImGui running without a window or GL context: a UI context, a built font atlas and
+// helpers that drive whole frames and read back what a window put in its draw list.
 #include <imgui.h>
 #include <imgui_internal.h>
 

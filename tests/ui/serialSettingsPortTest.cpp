@@ -4,9 +4,8 @@
 #include <sys/sysmacros.h>
 
 #include <cstdlib>
-#include <iostream>
 
-#include "ui/serialPanelFixture.h"
+#include "ui/serialSettingsFixture.h"
 
 namespace
 {
@@ -193,11 +192,8 @@ TEST_F(SerialPanelTest, RealDevicesGiveTheirOutcome)
         SCOPED_TRACE(c.name);
         for (const std::string& entry : listing())
             std::filesystem::remove(path(entry));
-        if (!c.make())
-        {
-            std::cout << "skipped \"" << c.name << "\": device nodes cannot be made here\n";
-            continue;
-        }
+        // A case that cannot make its device has not run: that is a failure, not a pass.
+        ASSERT_TRUE(c.make()) << "device nodes cannot be made here (run as root)";
         frame();
         testing::internal::CaptureStderr(); // the port's own diagnostic line
         click("Open COM Port");

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <set>
 
-#include "ui/serialPanelFixture.h"
+#include "ui/serialSettingsFixture.h"
 
 namespace
 {
