@@ -193,6 +193,15 @@ bool prv_atlasBuilds(const FontSet& set)
     return outcome == ChildOutcome::Finished || outcome == ChildOutcome::NotStarted;
 }
 
+// What takes the place of each font that cannot be used, as the warning says it.
+constexpr const char* kTextFallback = "using the built-in font";
+constexpr const char* kIconFallback = "no icons";
+
+void prv_warnNotAFont(const std::string& path, const char* fallback)
+{
+    prv_say("Warning: Not a valid font file: " + path + ", " + fallback);
+}
+
 // Reads and checks one font file, printing the attempt and its outcome as the start-up log has
 // them. A file that was read counts as loaded; one that is not a font adds its own warning.
 // True when the font goes on to the atlas build.
@@ -209,7 +218,7 @@ bool prv_loadFontFile(const std::string& path, const char* kind, const char* fal
     prv_say(std::string("Successfully loaded ") + kind + ": " + path);
     if (!prv_isFont(bytes))
     {
-        prv_say("Warning: Not a valid font file: " + path + ", " + fallback);
+        prv_warnNotAFont(path, fallback);
         return false;
     }
     return true;
@@ -224,13 +233,13 @@ void prv_dropFontsThatBreakTheBuild(FontSet& chosen, const FontPaths& paths)
         return;
     if (chosen.text != nullptr && (chosen.icon == nullptr || !prv_atlasBuilds(FontSet{chosen.text, nullptr})))
     {
-        prv_say("Warning: Not a valid font file: " + paths.text + ", using the built-in font");
+        prv_warnNotAFont(paths.text, kTextFallback);
         chosen.text = nullptr;
         // The icons would now merge into the built-in font: that pair is tried on its own.
         if (chosen.icon == nullptr || prv_atlasBuilds(chosen))
             return;
     }
-    prv_say("Warning: Not a valid font file: " + paths.icon + ", no icons");
+    prv_warnNotAFont(paths.icon, kIconFallback);
     chosen.icon = nullptr;
 }
 } // namespace
@@ -274,9 +283,9 @@ void loadFonts(ImFontAtlas& atlas, const FontPaths& paths)
     std::vector<unsigned char> textBytes;
     std::vector<unsigned char> iconBytes;
     FontSet chosen;
-    if (prv_loadFontFile(paths.text, "font", "using the built-in font", textBytes))
+    if (prv_loadFontFile(paths.text, "font", kTextFallback, textBytes))
         chosen.text = &textBytes;
-    if (prv_loadFontFile(paths.icon, "FontAwesome font", "no icons", iconBytes))
+    if (prv_loadFontFile(paths.icon, "FontAwesome font", kIconFallback, iconBytes))
         chosen.icon = &iconBytes;
     if (chosen.text != nullptr || chosen.icon != nullptr)
         prv_dropFontsThatBreakTheBuild(chosen, paths);
