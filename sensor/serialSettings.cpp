@@ -77,13 +77,12 @@ bool prv_tableCombo(const char* title, int* position, const Entry (&table)[Count
     return ImGui::Combo(title, position, labelOf, const_cast<Entry*>(table), Count, -1);
 }
 
-// The shown position is found again from the rate itself each frame.
+// The shown position is found again from the rate itself each frame; a rate the table lacks
+// shows its first entry.
 void prv_selectBaudRate(unsigned int* baud)
 {
-    int position = 0;
-    for (int i = 0; i < kBaudRateCount; ++i)
-        if (kBaudRates[i].bitsPerSecond == *baud)
-            position = i;
+    const BaudRate* current = findBaudRate(*baud);
+    int position = current != nullptr ? int(current - kBaudRates) : 0;
     if (prv_tableCombo("Baud Rate", &position, kBaudRates))
         *baud = kBaudRates[position].bitsPerSecond;
 }
@@ -104,7 +103,6 @@ void prv_selectParity(unsigned char* parity)
     if (prv_tableCombo("Parity", &parityIndex, kParities))
         *parity = kParities[parityIndex].code;
 }
-} // namespace
 
 // Draws the device and line-parameter choosers; QEL_OK when a device is listed, else
 // QEL_NO_PORTS.
@@ -159,6 +157,7 @@ void prv_managePort(const SerialPortAccess& ports, std::string* port, unsigned i
         ImGui::Text("Error setting serial port state");
     }
 }
+} // namespace
 
 const SerialPortAccess& systemSerialPorts()
 {

@@ -120,12 +120,12 @@ int prv_highlightedLayer(float value, float minDist, int deepest)
 // the visualizer state's.
 struct PointStyle
 {
-    float radiusFactor;
-    float greyAlphaFactor;
-    float outlineAlphaFactor;
-    float outlineThickness;
-    float gain;        // of the distance colour ramp
-    bool scaleFullRed; // whether the gain also scales the ramp's full red
+    float radiusFactor = 0.0f;
+    float greyAlphaFactor = 0.0f;
+    float outlineAlphaFactor = 0.0f;
+    float outlineThickness = 0.0f;
+    float gain = 0.0f;         // of the distance colour ramp
+    bool scaleFullRed = false; // whether the gain also scales the ramp's full red
 };
 
 // One point of the cloud at model position (x, y, z): a grey dot, or, on the highlighted
@@ -191,14 +191,13 @@ void render3DVoxelGrid()
     const int level = s.interpolationLevel;
     const float c = f.cell;
     const float spacing = s.pointSpacing;
-    const PointStyle style{
-        level <= 2 ? 7.0f : prv_denseRadiusFactor(level), // radius factor
-        20.0f,                                            // grey alpha factor
-        150.0f,                                           // outline alpha factor
-        1.5f,                                             // outline thickness
-        1.2f * prv_levelBrightness(level),                // ramp gain
-        false,                                            // full red stays full
-    };
+    PointStyle style;
+    style.radiusFactor = level <= 2 ? 7.0f : prv_denseRadiusFactor(level);
+    style.greyAlphaFactor = 20.0f;
+    style.outlineAlphaFactor = 150.0f;
+    style.outlineThickness = 1.5f;
+    style.gain = 1.2f * prv_levelBrightness(level);
+    style.scaleFullRed = false;
 
     for (int i = 0; i < kToFRows; ++i)
     {
@@ -238,14 +237,13 @@ void renderHighRes3DVoxelGrid()
     const float levelF = static_cast<float>(level);
     const float c = f.cell / levelF;
     const float spacing = s.pointSpacing;
-    const PointStyle style{
-        level <= 2 ? 7 / levelF : prv_denseRadiusFactor(level),                     // radius factor
-        std::max(25 / levelF, 8.0f),                                               // grey alpha factor
-        100 / levelF,                                                              // outline alpha factor
-        1.0f,                                                                      // outline thickness
-        std::max(1 / std::sqrt(levelF), 0.6f) * 1.3f * prv_levelBrightness(level), // ramp gain
-        true,                                                                      // full red scaled too
-    };
+    PointStyle style;
+    style.radiusFactor = level <= 2 ? 7 / levelF : prv_denseRadiusFactor(level);
+    style.greyAlphaFactor = std::max(25 / levelF, 8.0f);
+    style.outlineAlphaFactor = 100 / levelF;
+    style.outlineThickness = 1.0f;
+    style.gain = std::max(1 / std::sqrt(levelF), 0.6f) * 1.3f * prv_levelBrightness(level);
+    style.scaleFullRed = true;
     // Offsets run from -side/2 to side/2 - 1: the cloud sits half a step off the centre.
     const int half = side / 2;
 
