@@ -1,13 +1,10 @@
-// The font step of start-up with the packaged fonts: read and check both files, try the atlas
-// in a child process, add the fonts and build the real atlas. The argument is resident memory
-// (MiB) held by the process while it forks: the viewer holds about 110 MiB at that point (the
-// GL driver is loaded), and forking copies the page tables of all of it.
+// The font step of start-up with the packaged fonts: read both files, check each with FreeType
+// as the atlas will load and render it, add the fonts and build the atlas with FreeType.
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
 #include <iostream>
 #include <streambuf>
-#include <vector>
 
 #include "shell/fontLoader.h"
 
@@ -25,8 +22,6 @@ protected:
 
 void BM_FontStartup(benchmark::State& state)
 {
-    std::vector<char> ballast(size_t(state.range(0)) << 20, 1);
-    benchmark::DoNotOptimize(ballast.data());
     NullBuffer sink;
     std::streambuf* previous = std::cout.rdbuf(&sink);
     for (auto _ : state)
@@ -38,5 +33,5 @@ void BM_FontStartup(benchmark::State& state)
     }
     std::cout.rdbuf(previous);
 }
-BENCHMARK(BM_FontStartup)->Arg(0)->Arg(128)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FontStartup)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 } // namespace

@@ -15,8 +15,8 @@ struct FontPaths
 FontPaths findFontPaths();
 
 // Adds the text font (or the built-in one in its place) and merges the icon font into it,
-// printing the progress lines. Never hands the library a file it cannot use: only regular files
-// are read, and each font's atlas is built first in a child process, which damaged glyph data
-// may crash without taking the viewer with it.
+// printing the progress lines, and sets the atlas to be built by FreeType. Never hands the
+// atlas a file it cannot use: only regular files are opened, and each font is checked with
+// FreeType, loaded and rendered as the build will, before the atlas gets it.
 void loadFonts(ImFontAtlas& atlas, const FontPaths& paths);
 } // namespace nrender

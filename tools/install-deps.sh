@@ -3,7 +3,7 @@
 # Usage: tools/install-deps.sh [run|test]
 set -euo pipefail
 what=${1:-test}
-pkgs=(cmake g++ make pkg-config libimgui-dev libstb-dev libglfw3-dev libglew-dev libglm-dev
+pkgs=(cmake g++ make pkg-config libimgui-dev libstb-dev libfreetype-dev libglfw3-dev libglew-dev libglm-dev
       libgl1-mesa-dev libgl1-mesa-dri fonts-open-sans fonts-font-awesome)
 if [ "$what" = test ]; then
   pkgs+=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick python3-xlib

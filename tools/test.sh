@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: the plain build (unit, headless UI,
 # GL and GUI tests under Xvfb), the same under AddressSanitizer and UndefinedBehaviorSanitizer,
-# the threaded sensor tests under ThreadSanitizer, and a short fuzz run.
+# the threaded sensor tests under ThreadSanitizer, and short fuzz runs of the line parser and
+# the font step.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh test || exit 1

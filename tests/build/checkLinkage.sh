@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What the build promises about its binaries: the shipped viewer carries no test seam, and the
 # sensor link's own test binary, which links only the sensor link's library, pulls in no GL,
-# GLFW, GLEW or UI library.
+# GLFW, GLEW, UI or font library.
 # Usage: checkLinkage.sh VIEWER SENSOR_TESTS
 set -u
 viewer=$1
@@ -15,7 +15,7 @@ if [ -n "$seams" ]; then
     status=1
 fi
 
-libraries=$(ldd "$sensor_tests" | grep -E 'lib(GL|EGL|GLX|GLEW|glfw|imgui|stb)' || true)
+libraries=$(ldd "$sensor_tests" | grep -E 'lib(GL|EGL|GLX|GLEW|glfw|imgui|stb|freetype)' || true)
 symbols=$(nm -C "$sensor_tests" | grep -E ' (ImGui::|glfw|glew|gl[A-Z])' | head -5 || true)
 if [ -n "$libraries$symbols" ]; then
     echo "FAIL: the sensor link pulls in GL or the UI:"

@@ -59,9 +59,10 @@ gui_setup()
 }
 
 # Starts the viewer in the work directory; its output goes to viewer.out / viewer.err there.
+# Arguments, if any, are a launcher the viewer is started through: "$@" "$KORV_BIN".
 start_viewer()
 {
-    (cd "$KORV_WORKDIR" && exec "$KORV_BIN" >viewer.out 2>viewer.err) &
+    (cd "$KORV_WORKDIR" && exec "$@" "$KORV_BIN" >viewer.out 2>viewer.err) &
     VIEWER_PID=$!
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <pty.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,39 +19,25 @@
 #include <vector>
 
 #include "shell/fontLoader.h"
+#include "ui/fontFixtures.h"
+#include "ui/scratchWorkingDirectory.h"
 
 namespace fs = std::filesystem;
 
 namespace
 {
-const char* const kOpenSans = "/usr/share/fonts/truetype/open-sans/OpenSans-Regular.ttf";
-const char* const kFontAwesome = "/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf";
+using fontfixtures::kFontAwesome;
+using fontfixtures::kFontAwesomeCff;
+using fontfixtures::kOpenSans;
+using fontfixtures::readWhole;
 constexpr ImWchar kSunIcon = 0xF185;
 
 // A scratch tree root/a/b/w with w as the working directory, so the candidates that climb
-// out of w stay inside the tree. The previous working directory comes back afterwards.
-class TempWorkingDirectory
+// out of w stay inside the tree.
+class TempWorkingDirectory : public ScratchWorkingDirectory
 {
 public:
-    TempWorkingDirectory()
-    {
-        char pattern[] = "/tmp/korv-fonts-XXXXXX";
-        root = mkdtemp(pattern);
-        fs::create_directories(root / "a" / "b" / "w");
-        previous = fs::current_path();
-        fs::current_path(root / "a" / "b" / "w");
-        w = fs::current_path().string();
-    }
-    ~TempWorkingDirectory()
-    {
-        fs::current_path(previous);
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
-
-    fs::path root;
-    fs::path previous;
-    std::string w; // the working directory as the process reports it
+    TempWorkingDirectory() : ScratchWorkingDirectory(fs::path("a") / "b" / "w") {}
 };
 
 // A fonts directory holding the real font files (as links), or only some of them.
@@ -64,43 +52,18 @@ void makeFontsDirectory(const fs::path& directory, bool text = true, bool icon =
 
 void writeFile(const fs::path& path, const std::string& content)
 {
-    std::ofstream(path) << content;
+    fontfixtures::writeWhole(path.string(), content);
 }
 
-std::string readWhole(const char* path)
+// A fonts directory at W/fonts holding one font made by `make` from a packaged file, and the
+// other packaged font (as a link) when `withOther` is set.
+void makeFontsWith(const fs::path& w, bool textMade, const std::string& made, bool withOther = true)
 {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-uint32_t be32(const std::string& bytes, size_t at)
-{
-    return (uint32_t(uint8_t(bytes[at])) << 24) | (uint32_t(uint8_t(bytes[at + 1])) << 16) |
-           (uint32_t(uint8_t(bytes[at + 2])) << 8) | uint32_t(uint8_t(bytes[at + 3]));
-}
-
-// A copy of `font` with seeded noise over one table ("glyf", "loca") or over the middle half of
-// the file ("middle"). Header and table directory stay intact, so every header check passes;
-// only the atlas build reads what was damaged.
-void writeDamagedFont(const fs::path& to, const char* font, const std::string& region)
-{
-    std::string bytes = readWhole(font);
-    size_t start = bytes.size() / 4;
-    size_t length = bytes.size() / 2;
-    const size_t tables = (size_t(uint8_t(bytes[4])) << 8) | uint8_t(bytes[5]);
-    for (size_t i = 0; i < tables; ++i)
-    {
-        const size_t record = 12 + i * 16;
-        if (bytes.compare(record, 4, region) == 0)
-        {
-            start = be32(bytes, record + 8);
-            length = be32(bytes, record + 12);
-        }
-    }
-    std::mt19937 noise(1);
-    for (size_t i = start; i < start + length; ++i)
-        bytes[i] = char(noise());
-    writeFile(to, bytes);
+    fs::create_directories(w / "fonts");
+    writeFile(w / "fonts" / (textMade ? "OpenSans-Regular.ttf" : "fontawesome-webfont.ttf"), made);
+    if (withOther)
+        fs::create_symlink(textMade ? kFontAwesome : kOpenSans,
+                           w / "fonts" / (textMade ? "fontawesome-webfont.ttf" : "OpenSans-Regular.ttf"));
 }
 
 // The five lines of a run in which both fonts load from `directory`.
@@ -131,7 +94,7 @@ std::vector<std::string> iconNotRead(const std::string& w, const char* exists)
     return lines;
 }
 
-// The text font is read but found unusable; the built-in font takes its place.
+// The text font is read but refused; the built-in font takes its place.
 std::vector<std::string> textRejected(const std::string& w)
 {
     std::vector<std::string> lines = loadedFrom(w + "/fonts/");
@@ -140,17 +103,7 @@ std::vector<std::string> textRejected(const std::string& w)
     return lines;
 }
 
-// Both files are read and look like fonts, but the text font's glyph data would break the atlas
-// build, which comes after both: the built-in font takes its place.
-std::vector<std::string> textBreaksTheBuild(const std::string& w)
-{
-    std::vector<std::string> lines = loadedFrom(w + "/fonts/");
-    lines.push_back("Warning: Not a valid font file: " + w + "/fonts/OpenSans-Regular.ttf, using the built-in font");
-    return lines;
-}
-
-// The icon font is read but found unusable (at once, or when the atlas would be built after
-// both fonts were read): there are no icons.
+// The icon font is read but refused: there are no icons.
 std::vector<std::string> iconRejected(const std::string& w)
 {
     std::vector<std::string> lines = loadedFrom(w + "/fonts/");
@@ -173,9 +126,35 @@ struct Outcome
     float fontSize = 0.0f; // 17 for the text font, 13 for the built-in one
     bool hasIcons = false;
     int fontCount = 0;
+    bool hasPrintableAscii = false; // every label character has a glyph of its own
+    int vertices = 0;               // drawn once the first window shows
 };
 
-// Searches, loads and builds the atlas as start-up does; the build must not abort.
+// The viewer's first frames with the atlas: a window with a label and an icon. The UI library
+// stops the process in the first when the atlas holds no usable font; a new window shows from
+// the second on.
+int drawFirstFrames(ImFontAtlas& atlas)
+{
+    ImGuiContext* context = ImGui::CreateContext(&atlas);
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(1024.0f, 720.0f);
+    io.IniFilename = nullptr;
+    io.DeltaTime = 1.0f / 60.0f;
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        ImGui::NewFrame();
+        ImGui::Begin("Settings");
+        ImGui::TextUnformatted("Open COM Port \xef\x86\x85"); // the sun icon, U+F185
+        ImGui::End();
+        ImGui::Render();
+    }
+    const int vertices = ImGui::GetDrawData()->TotalVtxCount;
+    ImGui::DestroyContext(context);
+    return vertices;
+}
+
+// Searches, loads and builds the atlas as start-up does, then draws the first frame; neither
+// may abort.
 Outcome searchAndLoad()
 {
     Outcome outcome;
@@ -191,9 +170,14 @@ Outcome searchAndLoad()
     outcome.fontCount = atlas.Fonts.Size;
     if (atlas.Fonts.Size > 0)
     {
-        outcome.fontSize = atlas.Fonts[0]->FontSize;
-        outcome.hasIcons = atlas.Fonts[0]->FindGlyphNoFallback(kSunIcon) != nullptr;
+        const ImFont& font = *atlas.Fonts[0];
+        outcome.fontSize = font.FontSize;
+        outcome.hasIcons = font.FindGlyphNoFallback(kSunIcon) != nullptr;
+        outcome.hasPrintableAscii = true;
+        for (ImWchar c = 0x21; c <= 0x7E; ++c)
+            outcome.hasPrintableAscii = outcome.hasPrintableAscii && font.FindGlyphNoFallback(c) != nullptr;
     }
+    outcome.vertices = drawFirstFrames(atlas);
     return outcome;
 }
 
@@ -282,44 +266,68 @@ TEST(FontsSearch, FindsAndLoadsFontsAsTheWorkingDirectoryDictates)
          },
          textRejected,
          13.0f, true},
-        // Damaged glyph data crashes the library's atlas build; the header checks cannot see it.
+        // Noise over glyph outlines: glyphs that no longer load leave printable characters
+        // without a glyph.
         {"text font glyph outlines damaged: built-in font in its place",
-         [](const fs::path& w) {
-             makeFontsDirectory(w / "fonts", false, true);
-             writeDamagedFont(w / "fonts" / "OpenSans-Regular.ttf", kOpenSans, "glyf");
-         },
-         textBreaksTheBuild,
-         13.0f, true},
-        {"icon font glyph index damaged: no icons",
-         [](const fs::path& w) {
-             makeFontsDirectory(w / "fonts", true, false);
-             writeDamagedFont(w / "fonts" / "fontawesome-webfont.ttf", kFontAwesome, "loca");
-         },
-         iconRejected,
-         17.0f, false},
+         [](const fs::path& w) { makeFontsWith(w, true, fontfixtures::withNoise(readWhole(kOpenSans), "glyf")); },
+         textRejected, 13.0f, true},
+        // Noise over the glyph index sends the loader to the wrong places in the outlines; what
+        // loads stays within bounds, so the icons are whatever those outlines draw.
+        {"icon font glyph index damaged: taken as it loads",
+         [](const fs::path& w) { makeFontsWith(w, false, fontfixtures::withNoise(readWhole(kFontAwesome), "loca")); },
+         [](const std::string& w) { return loadedFrom(w + "/fonts/"); }, 17.0f, true},
         {"both fonts damaged: built-in font, no icons",
          [](const fs::path& w) {
              fs::create_directories(w / "fonts");
-             writeDamagedFont(w / "fonts" / "OpenSans-Regular.ttf", kOpenSans, "middle");
-             writeDamagedFont(w / "fonts" / "fontawesome-webfont.ttf", kFontAwesome, "glyf");
+             writeFile(w / "fonts" / "OpenSans-Regular.ttf", fontfixtures::withNoise(readWhole(kOpenSans), "middle"));
+             writeFile(w / "fonts" / "fontawesome-webfont.ttf",
+                       fontfixtures::withNoise(readWhole(kFontAwesome), "middle"));
          },
          [](const std::string& w) {
-             std::vector<std::string> lines = textBreaksTheBuild(w);
+             std::vector<std::string> lines = textRejected(w);
              lines.push_back("Warning: Not a valid font file: " + w + "/fonts/fontawesome-webfont.ttf, no icons");
              return lines;
          },
          13.0f, false},
         {"text font damaged, icon font missing: built-in font alone",
          [](const fs::path& w) {
-             fs::create_directories(w / "fonts");
-             writeDamagedFont(w / "fonts" / "OpenSans-Regular.ttf", kOpenSans, "loca");
+             makeFontsWith(w, true, fontfixtures::withNoise(readWhole(kOpenSans), "loca"), false);
          },
          [](const std::string& w) {
-             std::vector<std::string> lines = iconNotRead(w, "No");
-             lines.push_back("Warning: Not a valid font file: " + w + "/fonts/OpenSans-Regular.ttf, using the built-in font");
+             std::vector<std::string> lines = textRejected(w);
+             lines.pop_back();
+             lines.push_back("Warning: Failed to load FontAwesome font: " + w + "/fonts/fontawesome-webfont.ttf");
+             lines.push_back("File exists: No");
              return lines;
          },
          13.0f, false},
+        // Only the records that lie inside the map are read; the font is sound otherwise.
+        {"text font's character map counts records past the file: used",
+         [](const fs::path& w) { makeFontsWith(w, true, fontfixtures::withCmapRecordsPastTheFile(readWhole(kOpenSans))); },
+         [](const std::string& w) { return loadedFrom(w + "/fonts/"); }, 17.0f, true},
+        // Labels would be blank; with no glyph in the atlas's ranges at all, the UI library
+        // could not draw with the font the icons merge into.
+        {"text font maps no ASCII character: built-in font, icons merged into it",
+         [](const fs::path& w) { makeFontsWith(w, true, fontfixtures::withCmapWithoutAscii(readWhole(kOpenSans))); },
+         textRejected, 13.0f, true},
+        {"text font with a glyph fifteen ems wide: built-in font in its place",
+         [](const fs::path& w) { makeFontsWith(w, true, fontfixtures::withEnormousGlyph(readWhole(kOpenSans))); },
+         textRejected, 13.0f, true},
+        {"icon font with CFF outlines: used",
+         [](const fs::path& w) { makeFontsWith(w, false, readWhole(kFontAwesomeCff)); },
+         [](const std::string& w) { return loadedFrom(w + "/fonts/"); }, 17.0f, true},
+        {"icon font's CFF private dictionary far past the end: no icons",
+         [](const fs::path& w) {
+             makeFontsWith(w, false, fontfixtures::withPrivateDictFarAway(readWhole(kFontAwesomeCff)));
+         },
+         iconRejected, 17.0f, false},
+        // A sound font followed by a hole: only the size says it is not one to read.
+        {"text font a sparse file past 32 MiB: not read",
+         [](const fs::path& w) {
+             makeFontsWith(w, true, readWhole(kOpenSans));
+             fs::resize_file(w / "fonts" / "OpenSans-Regular.ttf", (32u << 20) + 1);
+         },
+         [](const std::string& w) { return textNotRead(w, "Yes"); }, 13.0f, true},
         // Neither is read: a FIFO would block start-up for a writer, /dev/zero never ends.
         {"text font a FIFO: not read",
          [](const fs::path& w) {
@@ -354,6 +362,37 @@ TEST(FontsSearch, FindsAndLoadsFontsAsTheWorkingDirectoryDictates)
         EXPECT_EQ(outcome.fontCount, 1); // the icons merge; no second font
         EXPECT_EQ(outcome.fontSize, c.fontSize);
         EXPECT_EQ(outcome.hasIcons, c.hasIcons);
+        EXPECT_TRUE(outcome.hasPrintableAscii); // whichever font is used, labels are readable
+        EXPECT_GT(outcome.vertices, 0);
+    }
+}
+
+// Merely opening a terminal toggles its modem lines, which resets many sensor boards: one in a
+// font's place is refused on what stat says of it, and never opened.
+TEST(FontsSearch, TerminalInAFontsPlaceIsNeverOpened)
+{
+    for (const bool text : {true, false})
+    {
+        SCOPED_TRACE(text ? "in the text font's place" : "in the icon font's place");
+        TempWorkingDirectory directory;
+        int master = -1;
+        int slave = -1;
+        char terminal[64] = {};
+        ASSERT_EQ(openpty(&master, &slave, terminal, nullptr, nullptr), 0);
+        const fs::path fonts = fs::path(directory.w) / "fonts";
+        makeFontsDirectory(fonts, !text, text);
+        fs::create_symlink(terminal, fonts / (text ? "OpenSans-Regular.ttf" : "fontawesome-webfont.ttf"));
+        const int opens = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(inotify_add_watch(opens, terminal, IN_OPEN), 0);
+
+        const Outcome outcome = searchAndLoad();
+
+        char event[sizeof(inotify_event) + 256];
+        EXPECT_EQ(read(opens, event, sizeof event), -1) << terminal << " was opened";
+        EXPECT_EQ(outcome.lines, text ? textNotRead(directory.w, "Yes") : iconNotRead(directory.w, "Yes"));
+        close(opens);
+        close(slave);
+        close(master);
     }
 }
 

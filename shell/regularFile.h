@@ -1,0 +1,28 @@
+#pragma once
+// Files the viewer reads at start-up that the user may have replaced with something else: a
+// FIFO would block until a writer came, a device such as /dev/zero never ends, and merely
+// opening a serial terminal toggles its modem lines, which resets many sensor boards. These
+// helpers look at what a path is before anything opens it.
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace nrender
+{
+enum class PathStatus
+{
+    Missing,      // nothing there, or nothing that can be reached
+    RegularFile,  // a regular file of at most the bound
+    Unusable,     // something else: a FIFO, a device, a directory, a file over the bound
+};
+
+// What `path`, links followed, names, asked with stat alone: nothing is opened.
+PathStatus regularFileStatus(const std::string& path, off_t maxBytes);
+
+// Reads the whole of `path` into `bytes` when it is a regular file of at most `maxBytes`, and
+// opens it only once it is known to be one. The open descriptor is checked again, so a file
+// swapped in between is refused too, as is one that grows past the bound while it is read.
+// False when nothing usable was read.
+bool readRegularFile(const std::string& path, off_t maxBytes, std::vector<unsigned char>& bytes);
+} // namespace nrender
