@@ -8,6 +8,7 @@
 
 #include "shell/fontLoader.h"
 #include "shell/imguiCustomThemes.h"
+#include "shell/layoutFile.h"
 #include "shell/qelWindow.h"
 
 namespace nrender
@@ -29,6 +30,11 @@ int UIContext::init(nwindow::IWindow* newWindow)
     loadFonts(*io.Fonts, fontPaths);
     // Build now, before the renderer back end uploads the atlas texture.
     io.Fonts->Build();
+
+    // The library reads the layout at the first frame and writes it as windows move. Anything
+    // but a plain file of layout size in its place is left alone, and this run has no layout.
+    if (!layoutFileUsable(io.IniFilename))
+        io.IniFilename = nullptr;
 
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
 #ifdef IMGUI_HAS_DOCK
