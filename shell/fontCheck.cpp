@@ -26,7 +26,7 @@ void* prv_realloc(FT_Memory, long, long newSize, void* block)
 {
     return std::realloc(block, size_t(newSize));
 }
-FT_MemoryRec_ memory_m = {nullptr, prv_alloc, prv_free, prv_realloc};
+FT_MemoryRec_ recFreeTypeMemory_m = {nullptr, prv_alloc, prv_free, prv_realloc};
 
 // The builder's settings when no builder flags are set: outlines only, normal hinting and
 // anti-aliased rendering, and the requested size as the distance from ascender to descender.
@@ -84,7 +84,7 @@ FontCheck prv_checkGlyph(FT_Face face, long bound)
 FontCheck checkFont(const std::vector<unsigned char>& bytes, const FontUse& use)
 {
     FaceHandle handle;
-    if (FT_New_Library(&memory_m, &handle.library) != 0)
+    if (FT_New_Library(&recFreeTypeMemory_m, &handle.library) != 0)
         return FontCheck::NotOpened;
     FT_Add_Default_Modules(handle.library);
     if (FT_New_Memory_Face(handle.library, bytes.data(), FT_Long(bytes.size()), 0, &handle.face) != 0)

@@ -54,12 +54,6 @@ bool prv_isDirectory(const std::string& path)
     return fs::is_directory(path, error);
 }
 
-bool prv_exists(const std::string& path)
-{
-    std::error_code error;
-    return fs::exists(path, error);
-}
-
 void prv_say(const std::string& line)
 {
     std::cout << line << std::endl;
@@ -106,7 +100,9 @@ bool prv_loadFontFile(const std::string& path, const FontSpec& spec, ImFontAtlas
     if (!readRegularFile(path, kMaxFontFileBytes, bytes))
     {
         prv_say(std::string("Warning: Failed to load ") + spec.kind + ": " + path);
-        prv_say(std::string("File exists: ") + (prv_exists(path) ? "Yes" : "No"));
+        // Anything at the path counts, whatever kept it from being read; a failing query is "No".
+        const bool exists = regularFileStatus(path, kMaxFontFileBytes) != PathStatus::Missing;
+        prv_say(std::string("File exists: ") + (exists ? "Yes" : "No"));
         return false;
     }
     prv_say(std::string("Successfully loaded ") + spec.kind + ": " + path);

@@ -8,12 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,8 +52,8 @@ void writeFile(const fs::path& path, const std::string& content)
     fontfixtures::writeWhole(path.string(), content);
 }
 
-// A fonts directory at W/fonts holding one font made by `make` from a packaged file, and the
-// other packaged font (as a link) when `withOther` is set.
+// A fonts directory at W/fonts holding the font bytes `made` in the text font's place (or the
+// icon font's), and the other packaged font (as a link) when `withOther` is set.
 void makeFontsWith(const fs::path& w, bool textMade, const std::string& made, bool withOther = true)
 {
     fs::create_directories(w / "fonts");
@@ -258,11 +255,7 @@ TEST(FontsSearch, FindsAndLoadsFontsAsTheWorkingDirectoryDictates)
         // Its table directory promises tables past the end of the file.
         {"text font cut short",
          [](const fs::path& w) {
-             makeFontsDirectory(w / "fonts", false, true);
-             std::ifstream whole(kOpenSans, std::ios::binary);
-             std::string head(4096, '\0');
-             whole.read(head.data(), std::streamsize(head.size()));
-             writeFile(w / "fonts" / "OpenSans-Regular.ttf", head);
+             makeFontsWith(w, true, readWhole(kOpenSans).substr(0, 4096));
          },
          textRejected,
          13.0f, true},
