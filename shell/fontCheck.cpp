@@ -2,35 +2,34 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include FT_MODULE_H
+#include FT_FONT_FORMATS_H
+
+#include <time.h>
 
 #include <bitset>
 #include <cstdint>
-#include <cstdlib>
+#include <cstring>
+
+#include "shell/compositeGlyphs.h"
+#include "shell/fontEngine.h"
 
 namespace nrender
 {
 namespace
 {
-// The builder's library: its own memory functions and the default modules, without
-// FT_Init_FreeType's FREETYPE_PROPERTIES from the environment, so both run the same hinter.
-void* prv_alloc(FT_Memory, long size)
+// The load flags the builder derives from kFontBuilderFlags: outlines only (no embedded
+// bitmaps), the hinting the flags choose, and the normal anti-aliased target; rendered in
+// normal mode.
+constexpr FT_Int32 prv_loadFlags(unsigned int builderFlags)
 {
-    return std::malloc(size_t(size));
+    FT_Int32 flags = FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL;
+    if (builderFlags & ImGuiFreeTypeBuilderFlags_NoHinting)
+        flags |= FT_LOAD_NO_HINTING;
+    if (builderFlags & ImGuiFreeTypeBuilderFlags_ForceAutoHint)
+        flags |= FT_LOAD_FORCE_AUTOHINT;
+    return flags;
 }
-void prv_free(FT_Memory, void* block)
-{
-    std::free(block);
-}
-void* prv_realloc(FT_Memory, long, long newSize, void* block)
-{
-    return std::realloc(block, size_t(newSize));
-}
-FT_MemoryRec_ recFreeTypeMemory_m = {nullptr, prv_alloc, prv_free, prv_realloc};
-
-// The builder's settings when no builder flags are set: outlines only, normal hinting and
-// anti-aliased rendering, and the requested size as the distance from ascender to descender.
-constexpr FT_Int32 kLoadFlags = FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL;
+constexpr FT_Int32 kLoadFlags = prv_loadFlags(kFontBuilderFlags);
 constexpr FT_Render_Mode kRenderMode = FT_RENDER_MODE_NORMAL;
 
 constexpr uint32_t kFirstPrintable = 0x20;
@@ -47,57 +46,68 @@ bool prv_within(long value, long bound)
     return value >= -bound && value <= bound;
 }
 
-// A library and a face that end with the check whatever it finds.
-struct FaceHandle
+double prv_threadSeconds()
 {
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    ~FaceHandle()
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// The processor time this thread may spend on the check. Reading the clock is a system call
+// that costs about as much as loading a small glyph, so it is read once every few steps.
+class Deadline
+{
+public:
+    explicit Deadline(double seconds) : end(prv_threadSeconds() + seconds) {}
+    bool passed(unsigned int every)
     {
-        if (face != nullptr)
-            FT_Done_Face(face);
-        if (library != nullptr)
-            FT_Done_Library(library);
+        return ++steps % every == 0 && prv_threadSeconds() > end;
     }
+
+private:
+    double end;
+    unsigned int steps = 0;
 };
+// Glyphs whose composite structure is read, and glyphs loaded and rendered, between two
+// readings of the clock. A glyph within the memory budget loads in milliseconds.
+constexpr unsigned int kWalksPerClockReading = 256;
+constexpr unsigned int kLoadsPerClockReading = 16;
 
 FontCheck prv_checkGlyph(FT_Face face, long bound)
 {
+    // A TrueType glyph loaded without its embedded bitmaps is an outline, which renders in
+    // normal mode into the grey bitmap the builder copies. Stricter than the builder, which
+    // leaves a glyph that does not render out: this one is too large for the rasteriser.
     const FT_GlyphSlot slot = face->glyph;
-    // The builder takes outlines and bitmaps only, and stops the process on anything else.
-    if (slot->format != FT_GLYPH_FORMAT_OUTLINE && slot->format != FT_GLYPH_FORMAT_BITMAP)
-        return FontCheck::GlyphNotRendered;
-    // The builder copies the bitmap without asking whether rendering worked.
     if (FT_Render_Glyph(slot, kRenderMode) != 0)
         return FontCheck::GlyphNotRendered;
     const FT_Bitmap& bitmap = slot->bitmap;
-    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY && bitmap.pixel_mode != FT_PIXEL_MODE_MONO &&
-        bitmap.pixel_mode != FT_PIXEL_MODE_BGRA)
-        return FontCheck::GlyphNotRendered;
     if (long(bitmap.width) > bound || long(bitmap.rows) > bound || !prv_within(slot->bitmap_left, bound) ||
         !prv_within(slot->bitmap_top, bound) || !prv_within(prv_ceilPixels(slot->advance.x), bound))
         return FontCheck::GlyphOutOfBounds;
     return FontCheck::Usable;
 }
-} // namespace
 
-FontCheck checkFont(const std::vector<unsigned char>& bytes, const FontUse& use)
+// The face as the builder sets it up: Unicode map, size requested as the distance from
+// ascender to descender, the fraction of the size dropped.
+FontCheck prv_checkFace(FT_Face face, const FontUse& use)
 {
-    FaceHandle handle;
-    if (FT_New_Library(&recFreeTypeMemory_m, &handle.library) != 0)
-        return FontCheck::NotOpened;
-    FT_Add_Default_Modules(handle.library);
-    if (FT_New_Memory_Face(handle.library, bytes.data(), FT_Long(bytes.size()), 0, &handle.face) != 0)
-        return FontCheck::NotOpened;
-    FT_Face face = handle.face;
+    // The builder reads outlines as TrueType glyphs; other formats bring their own hazards
+    // (CFF's random operator gives the check and the build different glyphs) or draw boxes.
+    if (std::strcmp(FT_Get_Font_Format(face), "TrueType") != 0)
+        return FontCheck::NotTrueType;
+    // FreeType runs a tricky font's own program even when asked for no hinting.
+    if (FT_IS_TRICKY(face))
+        return FontCheck::OwnHinting;
     if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0)
         return FontCheck::NoUnicodeMap;
 
-    // The builder drops the fraction of the size before it asks for it.
     const uint32_t pixelHeight = uint32_t(use.sizePixels);
     FT_Size_RequestRec request = {};
     request.type = FT_SIZE_REQUEST_TYPE_REAL_DIM;
     request.height = FT_Long(pixelHeight) * 64;
+    // Stricter than the builder, which ignores a refused size and draws at whatever size
+    // the font was left.
     if (pixelHeight == 0 || FT_Request_Size(face, &request) != 0)
         return FontCheck::SizeRefused;
     const long bound = long(pixelHeight) * kFontExtentPerPixel;
@@ -105,8 +115,32 @@ FontCheck checkFont(const std::vector<unsigned char>& bytes, const FontUse& use)
     if (!prv_within(prv_ceilPixels(metrics.ascender), bound) || !prv_within(prv_ceilPixels(metrics.descender), bound) ||
         !prv_within(prv_ceilPixels(metrics.height), bound) || !prv_within(prv_ceilPixels(metrics.max_advance), bound))
         return FontCheck::MetricsOutOfBounds;
+    return FontCheck::Usable;
+}
 
-    // Every glyph of the ranges, in the order the builder loads them.
+// First every glyph's composite structure, before anything loads a glyph whole: the auto-hinter
+// loads glyphs of its own choosing (the letters it measures a script by) besides those of the
+// ranges. Then every code point of the ranges with a glyph, loaded and rendered as the builder
+// will.
+FontCheck prv_checkGlyphs(FT_Face face, const FontUse& use, Deadline& deadline)
+{
+    CompositeWalk walk(face);
+    for (FT_Long glyph = 0; glyph < face->num_glyphs; ++glyph)
+    {
+        switch (walk.measure(FT_UInt(glyph)))
+        {
+        case CompositeVerdict::TooDeep:
+            return FontCheck::CompositeTooDeep;
+        case CompositeVerdict::TooLarge:
+            return FontCheck::CompositeTooLarge;
+        case CompositeVerdict::WithinBounds:
+            break;
+        }
+        if (deadline.passed(kWalksPerClockReading))
+            return FontCheck::TooSlow;
+    }
+
+    const long bound = long(uint32_t(use.sizePixels)) * kFontExtentPerPixel;
     std::bitset<kLastPrintable - kFirstPrintable + 1> printable;
     for (const ImWchar* range = use.ranges; range[0] != 0 && range[1] != 0; range += 2)
     {
@@ -121,6 +155,8 @@ FontCheck checkFont(const std::vector<unsigned char>& bytes, const FontUse& use)
                 return verdict;
             if (codepoint >= kFirstPrintable && codepoint <= kLastPrintable)
                 printable.set(codepoint - kFirstPrintable);
+            if (deadline.passed(kLoadsPerClockReading))
+                return FontCheck::TooSlow;
         }
     }
     // Without them labels come out blank, and a text font with no glyphs at all is one the UI
@@ -128,5 +164,66 @@ FontCheck checkFont(const std::vector<unsigned char>& bytes, const FontUse& use)
     if (use.carriesText && !printable.all())
         return FontCheck::TextGlyphMissing;
     return FontCheck::Usable;
+}
+} // namespace
+
+const char* fontCheckReason(FontCheck verdict)
+{
+    switch (verdict)
+    {
+    case FontCheck::Usable:
+        return "usable";
+    case FontCheck::NotOpened:
+        return "not a font";
+    case FontCheck::NotTrueType:
+        return "not TrueType";
+    case FontCheck::OwnHinting:
+        return "needs its own hinting program";
+    case FontCheck::NoUnicodeMap:
+        return "no Unicode character map";
+    case FontCheck::SizeRefused:
+        return "cannot be scaled";
+    case FontCheck::MetricsOutOfBounds:
+        return "line metrics out of bounds";
+    case FontCheck::CompositeTooDeep:
+        return "composite glyphs nested too deeply";
+    case FontCheck::CompositeTooLarge:
+        return "composite glyphs of too many parts";
+    case FontCheck::GlyphNotRendered:
+        return "a glyph does not render";
+    case FontCheck::GlyphOutOfBounds:
+        return "a glyph too large or misplaced";
+    case FontCheck::TextGlyphMissing:
+        return "printable ASCII glyphs missing";
+    case FontCheck::TooMuchMemory:
+        return "needs too much memory";
+    case FontCheck::TooSlow:
+        return "too slow to load";
+    }
+    return "unknown";
+}
+
+FontCheck checkFont(const std::vector<unsigned char>& bytes, const FontUse& use)
+{
+    Deadline deadline(kFontCheckSeconds);
+    FontEngine engine(kFontCheckMemoryBytes);
+    if (engine.library() == nullptr)
+        return FontCheck::TooMuchMemory;
+    FT_Face face = nullptr;
+    FontCheck verdict = FontCheck::NotOpened;
+    if (FT_New_Memory_Face(engine.library(), bytes.data(), FT_Long(bytes.size()), 0, &face) == 0)
+    {
+        verdict = prv_checkFace(face, use);
+        if (verdict == FontCheck::Usable)
+            verdict = prv_checkGlyphs(face, use, deadline);
+        FT_Done_Face(face);
+    }
+    // A refused allocation makes FreeType fail whatever it was doing, which the steps above
+    // then report as a fault of the font; the budget is the real reason. A glyph load that
+    // failed for it is left out above like any glyph that does not load, yet the build, with
+    // no budget, would load it: the font is refused either way.
+    if (engine.budgetExceeded())
+        return FontCheck::TooMuchMemory;
+    return verdict;
 }
 } // namespace nrender

@@ -65,7 +65,7 @@ void prv_say(const std::string& line)
 constexpr off_t kMaxFontFileBytes = off_t(32) << 20;
 
 // One font as the atlas takes it; the check is asked about exactly what the atlas is given.
-struct FontSpec
+struct AtlasFont
 {
     const char* fileName;
     const char* kind;     // as the progress lines name it
@@ -75,17 +75,19 @@ struct FontSpec
     bool mergeIntoText;    // the icons join the font added before them, so labels mix both
 };
 
-const FontSpec kTextFont = {kTextFontFile, "font", "using the built-in font", kTextFontSize, nullptr, false};
-const FontSpec kIconFont = {kIconFontFile, "FontAwesome font", "no icons", kIconFontSize, icons_ranges, true};
+const AtlasFont kTextFont = {kTextFontFile, "font", "using the built-in font", kTextFontSize, nullptr, false};
+const AtlasFont kIconFont = {kIconFontFile, "FontAwesome font", "no icons", kIconFontSize, icons_ranges, true};
 
-ImFontConfig prv_configFor(const FontSpec& spec)
+ImFontConfig prv_configFor(const AtlasFont& font)
 {
     ImFontConfig config;
-    if (spec.mergeIntoText)
+    // The check read the font with these settings too.
+    config.FontBuilderFlags = kFontBuilderFlags;
+    if (font.mergeIntoText)
     {
         config.MergeMode = true;
         config.PixelSnapH = true;
-        config.GlyphMinAdvanceX = spec.size; // icons of one width line up in lists
+        config.GlyphMinAdvanceX = font.size; // icons of one width line up in lists
     }
     return config;
 }
@@ -93,40 +95,41 @@ ImFontConfig prv_configFor(const FontSpec& spec)
 // Reads and checks one font file, printing the attempt and its outcome as the start-up log has
 // them. A file that was read counts as loaded; one the atlas cannot take adds its own warning.
 // True when the font goes to the atlas.
-bool prv_loadFontFile(const std::string& path, const FontSpec& spec, ImFontAtlas& atlas,
+bool prv_loadFontFile(const std::string& path, const AtlasFont& font, ImFontAtlas& atlas,
                       std::vector<unsigned char>& bytes)
 {
-    prv_say(std::string("Attempting to load ") + spec.kind + ": " + path);
+    prv_say(std::string("Attempting to load ") + font.kind + ": " + path);
     if (!readRegularFile(path, kMaxFontFileBytes, bytes))
     {
-        prv_say(std::string("Warning: Failed to load ") + spec.kind + ": " + path);
+        prv_say(std::string("Warning: Failed to load ") + font.kind + ": " + path);
         // Anything at the path counts, whatever kept it from being read; a failing query is "No".
         const bool exists = regularFileStatus(path, kMaxFontFileBytes) != PathStatus::Missing;
         prv_say(std::string("File exists: ") + (exists ? "Yes" : "No"));
         return false;
     }
-    prv_say(std::string("Successfully loaded ") + spec.kind + ": " + path);
+    prv_say(std::string("Successfully loaded ") + font.kind + ": " + path);
     // The ranges the builder falls back on when a font names none.
-    const ImWchar* ranges = spec.ranges != nullptr ? spec.ranges : atlas.GetGlyphRangesDefault();
+    const ImWchar* ranges = font.ranges != nullptr ? font.ranges : atlas.GetGlyphRangesDefault();
     // The font not merged into another is the one labels are drawn in.
-    if (checkFont(bytes, FontUse{spec.size, ranges, !spec.mergeIntoText}) != FontCheck::Usable)
+    const FontCheck verdict = checkFont(bytes, FontUse{font.size, ranges, !font.mergeIntoText});
+    if (verdict != FontCheck::Usable)
     {
-        prv_say("Warning: Not a valid font file: " + path + ", " + spec.fallback);
+        prv_say("Warning: Not a valid font file: " + path + " (" + fontCheckReason(verdict) + "), " + font.fallback);
         return false;
     }
     return true;
 }
 
 // Hands the atlas its own copy of the bytes (it frees them with the library's allocator).
-void prv_addFont(ImFontAtlas& atlas, const FontSpec& spec, const std::vector<unsigned char>& bytes)
+void prv_addFont(ImFontAtlas& atlas, const AtlasFont& font, const std::vector<unsigned char>& bytes)
 {
-    ImFontConfig config = prv_configFor(spec);
+    ImFontConfig config = prv_configFor(font);
     void* owned = ImGui::MemAlloc(bytes.size());
     std::memcpy(owned, bytes.data(), bytes.size());
     config.FontDataOwnedByAtlas = true;
     // The name the library would give a font read from a file, for its metrics window.
-    std::snprintf(config.Name, sizeof config.Name, "%s, %.0fpx", spec.fileName, double(spec.size));
-    atlas.AddFontFromMemoryTTF(owned, int(bytes.size()), spec.size, &config, spec.ranges);
+    std::snprintf(config.Name, sizeof config.Name, "%s, %.0fpx", font.fileName, double(font.size));
+    atlas.AddFontFromMemoryTTF(owned, int(bytes.size()), font.size, &config, font.ranges);
 }
 } // namespace
 

@@ -41,7 +41,9 @@ run_fuzzer() {
 run_fuzzer sensorParserFuzz "$root/tests/fuzz/corpus" -max_len=4096
 
 # The font step's seeds, made from the packaged fonts: each in its own place, and the icons with
-# CFF outlines. The first byte picks the place: 0 the text font, 1 the icon font.
+# CFF outlines. The first byte picks the place: 0 the text font, 1 the icon font. Its kept inputs
+# hold small fonts made for it: one with composite glyphs, one with hinting programs in every
+# table that carries them, and an icon font; small seeds let mutations reach those paths.
 seeds="$out/fontSeeds"
 mkdir -p "$seeds"
 { printf '\0'; cat /usr/share/fonts/truetype/open-sans/OpenSans-Regular.ttf; } >"$seeds/text-OpenSans"

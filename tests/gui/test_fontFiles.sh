@@ -54,14 +54,15 @@ run_case()
         *) /usr/bin/python3 "$GUI_DIR/damageFont.py" "$source" "$fonts/$name" "$damage" 7 ||
                fail "could not write the damaged font" ;;
     esac
+    local reason_then=""
     case $which/$damage in
         text/fifo | text/zero) expected="Warning: Failed to load font: $fonts/$name" ;;
         icon/fifo | icon/zero) expected="Warning: Failed to load FontAwesome font: $fonts/$name" ;;
-        text/*) expected="Warning: Not a valid font file: $fonts/$name, using the built-in font" ;;
+        text/*) expected="Warning: Not a valid font file: $fonts/$name (" reason_then="), using the built-in font" ;;
         # Noise over the icons' outlines or glyph index: the glyphs that load stay within
         # bounds, so the font is taken and the icons are whatever those outlines draw.
         icon/glyf | icon/loca) expected="Successfully loaded FontAwesome font: $fonts/$name" ;;
-        icon/*) expected="Warning: Not a valid font file: $fonts/$name, no icons" ;;
+        icon/*) expected="Warning: Not a valid font file: $fonts/$name (" reason_then="), no icons" ;;
     esac
 
     start_viewer
@@ -69,15 +70,19 @@ run_case()
     local win
     win=$(wait_for_window 60) || exit 1
     wait_for_settings_drawn 60
-    grep -qxF "$expected" "$KORV_WORKDIR/viewer.out" ||
-        fail "$which font $damage: no line \"$expected\"; stdout: $(cat "$KORV_WORKDIR/viewer.out")"
+    # A refusal names a reason, whatever its words, between the path and the fallback.
+    local line any=""
+    [ -n "$reason_then" ] && any="?*"
+    line=$(grep -F -- "$expected" "$KORV_WORKDIR/viewer.out" | head -n 1)
+    [[ "$line" == "$expected"$any"$reason_then" ]] ||
+        fail "$which font $damage: no line \"$expected...$reason_then\"; stdout: $(cat "$KORV_WORKDIR/viewer.out")"
     [ "$(grep -c Warning "$KORV_WORKDIR/viewer.out")" -le 1 ] ||
         fail "$which font $damage: more than the one font named; stdout: $(cat "$KORV_WORKDIR/viewer.out")"
     /usr/bin/python3 "$GUI_DIR/send_close_request.py" "$win" || fail "could not send the close request"
     wait_for_exit 10
     [ "$VIEWER_STATUS" -eq 0 ] ||
         fail "$which font $damage: exit status $VIEWER_STATUS after close request: $(cat "$KORV_WORKDIR/viewer.err")"
-    echo "$which font $damage: \"$expected\", drew, closed with status 0"
+    echo "$which font $damage: \"$line\", drew, closed with status 0"
 }
 
 check_sigchld_ignored

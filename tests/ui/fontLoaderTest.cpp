@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "shell/fontLoader.h"
+#include "ui/craftedFonts.h"
 #include "ui/fontFixtures.h"
 #include "ui/scratchWorkingDirectory.h"
 
@@ -91,21 +93,28 @@ std::vector<std::string> iconNotRead(const std::string& w, const char* exists)
     return lines;
 }
 
-// The text font is read but refused; the built-in font takes its place.
-std::vector<std::string> textRejected(const std::string& w)
+using LinesFor = std::function<std::vector<std::string>(const std::string& w)>;
+
+// The text font is read but refused for `reason`; the built-in font takes its place.
+LinesFor textRejected(const std::string& reason)
 {
-    std::vector<std::string> lines = loadedFrom(w + "/fonts/");
-    lines.insert(lines.begin() + 3,
-                 "Warning: Not a valid font file: " + w + "/fonts/OpenSans-Regular.ttf, using the built-in font");
-    return lines;
+    return [reason](const std::string& w) {
+        std::vector<std::string> lines = loadedFrom(w + "/fonts/");
+        lines.insert(lines.begin() + 3, "Warning: Not a valid font file: " + w + "/fonts/OpenSans-Regular.ttf (" +
+                                            reason + "), using the built-in font");
+        return lines;
+    };
 }
 
-// The icon font is read but refused: there are no icons.
-std::vector<std::string> iconRejected(const std::string& w)
+// The icon font is read but refused for `reason`: there are no icons.
+LinesFor iconRejected(const std::string& reason)
 {
-    std::vector<std::string> lines = loadedFrom(w + "/fonts/");
-    lines.push_back("Warning: Not a valid font file: " + w + "/fonts/fontawesome-webfont.ttf, no icons");
-    return lines;
+    return [reason](const std::string& w) {
+        std::vector<std::string> lines = loadedFrom(w + "/fonts/");
+        lines.push_back("Warning: Not a valid font file: " + w + "/fonts/fontawesome-webfont.ttf (" + reason +
+                        "), no icons");
+        return lines;
+    };
 }
 
 std::vector<std::string> splitLines(const std::string& text)
@@ -124,6 +133,7 @@ struct Outcome
     bool hasIcons = false;
     int fontCount = 0;
     bool hasPrintableAscii = false; // every label character has a glyph of its own
+    float largestGlyph = 0.0f;      // the widest or tallest of them, in pixels
     int vertices = 0;               // drawn once the first window shows
 };
 
@@ -172,7 +182,12 @@ Outcome searchAndLoad()
         outcome.hasIcons = font.FindGlyphNoFallback(kSunIcon) != nullptr;
         outcome.hasPrintableAscii = true;
         for (ImWchar c = 0x21; c <= 0x7E; ++c)
-            outcome.hasPrintableAscii = outcome.hasPrintableAscii && font.FindGlyphNoFallback(c) != nullptr;
+        {
+            const ImFontGlyph* glyph = font.FindGlyphNoFallback(c);
+            outcome.hasPrintableAscii = outcome.hasPrintableAscii && glyph != nullptr;
+            if (glyph != nullptr)
+                outcome.largestGlyph = std::max({outcome.largestGlyph, glyph->X1 - glyph->X0, glyph->Y1 - glyph->Y0});
+        }
     }
     outcome.vertices = drawFirstFrames(atlas);
     return outcome;
@@ -182,7 +197,7 @@ struct SearchCase
 {
     const char* name;
     std::function<void(const fs::path& w)> prepare;
-    std::function<std::vector<std::string>(const std::string& w)> lines;
+    LinesFor lines;
     float fontSize;
     bool hasIcons;
 };
@@ -250,20 +265,20 @@ TEST(FontsSearch, FindsAndLoadsFontsAsTheWorkingDirectoryDictates)
              makeFontsDirectory(w / "fonts", false, true);
              writeFile(w / "fonts" / "OpenSans-Regular.ttf", "this is plain text, not a font\n");
          },
-         textRejected,
+         textRejected("not a font"),
          13.0f, true},
         // Its table directory promises tables past the end of the file.
         {"text font cut short",
          [](const fs::path& w) {
              makeFontsWith(w, true, readWhole(kOpenSans).substr(0, 4096));
          },
-         textRejected,
+         textRejected("not a font"),
          13.0f, true},
         // Noise over glyph outlines: glyphs that no longer load leave printable characters
         // without a glyph.
         {"text font glyph outlines damaged: built-in font in its place",
          [](const fs::path& w) { makeFontsWith(w, true, fontfixtures::withNoise(readWhole(kOpenSans), "glyf")); },
-         textRejected, 13.0f, true},
+         textRejected("printable ASCII glyphs missing"), 13.0f, true},
         // Noise over the glyph index sends the loader to the wrong places in the outlines; what
         // loads stays within bounds, so the icons are whatever those outlines draw.
         {"icon font glyph index damaged: taken as it loads",
@@ -277,8 +292,8 @@ TEST(FontsSearch, FindsAndLoadsFontsAsTheWorkingDirectoryDictates)
                        fontfixtures::withNoise(readWhole(kFontAwesome), "middle"));
          },
          [](const std::string& w) {
-             std::vector<std::string> lines = textRejected(w);
-             lines.push_back("Warning: Not a valid font file: " + w + "/fonts/fontawesome-webfont.ttf, no icons");
+             std::vector<std::string> lines = textRejected("printable ASCII glyphs missing")(w);
+             lines.push_back(iconRejected("a glyph too large or misplaced")(w).back());
              return lines;
          },
          13.0f, false},
@@ -287,7 +302,7 @@ TEST(FontsSearch, FindsAndLoadsFontsAsTheWorkingDirectoryDictates)
              makeFontsWith(w, true, fontfixtures::withNoise(readWhole(kOpenSans), "loca"), false);
          },
          [](const std::string& w) {
-             std::vector<std::string> lines = textRejected(w);
+             std::vector<std::string> lines = textRejected("printable ASCII glyphs missing")(w);
              lines.pop_back();
              lines.push_back("Warning: Failed to load FontAwesome font: " + w + "/fonts/fontawesome-webfont.ttf");
              lines.push_back("File exists: No");
@@ -302,18 +317,18 @@ TEST(FontsSearch, FindsAndLoadsFontsAsTheWorkingDirectoryDictates)
         // could not draw with the font the icons merge into.
         {"text font maps no ASCII character: built-in font, icons merged into it",
          [](const fs::path& w) { makeFontsWith(w, true, fontfixtures::withCmapWithoutAscii(readWhole(kOpenSans))); },
-         textRejected, 13.0f, true},
+         textRejected("printable ASCII glyphs missing"), 13.0f, true},
         {"text font with a glyph fifteen ems wide: built-in font in its place",
          [](const fs::path& w) { makeFontsWith(w, true, fontfixtures::withEnormousGlyph(readWhole(kOpenSans))); },
-         textRejected, 13.0f, true},
-        {"icon font with CFF outlines: used",
+         textRejected("a glyph too large or misplaced"), 13.0f, true},
+        {"icon font with CFF outlines: no icons",
          [](const fs::path& w) { makeFontsWith(w, false, readWhole(kFontAwesomeCff)); },
-         [](const std::string& w) { return loadedFrom(w + "/fonts/"); }, 17.0f, true},
+         iconRejected("not TrueType"), 17.0f, false},
         {"icon font's CFF private dictionary far past the end: no icons",
          [](const fs::path& w) {
              makeFontsWith(w, false, fontfixtures::withPrivateDictFarAway(readWhole(kFontAwesomeCff)));
          },
-         iconRejected, 17.0f, false},
+         iconRejected("not a font"), 17.0f, false},
         // A sound font followed by a hole: only the size says it is not one to read.
         {"text font a sparse file past 32 MiB: not read",
          [](const fs::path& w) {
@@ -341,8 +356,71 @@ TEST(FontsSearch, FindsAndLoadsFontsAsTheWorkingDirectoryDictates)
              makeFontsDirectory(w / "fonts", true, false);
              writeFile(w / "fonts" / "fontawesome-webfont.ttf", std::string(64, '\x01'));
          },
-         iconRejected,
+         iconRejected("not a font"),
          17.0f, false},
+        // Fonts made to pass FreeType's open and then ask too much of it, or to hold one property
+        // just past a bound; each is refused by its own rule alone.
+        {"text font nesting composites one level past the bound",
+         [](const fs::path& w) {
+             makeFontsWith(w, true, craftedfonts::nestedComposites(nrender::kMaxCompositeDepth + 1));
+         },
+         textRejected("composite glyphs nested too deeply"), 13.0f, true},
+        // FreeType's auto-hinter loads glyphs of its own choosing, whole.
+        {"text font nesting composites past the bound on a glyph of no character",
+         [](const fs::path& w) {
+             makeFontsWith(w, true, craftedfonts::nestedComposites(nrender::kMaxCompositeDepth + 1, 0));
+         },
+         textRejected("composite glyphs nested too deeply"), 13.0f, true},
+        // 2 + 4 + ... + 64 = 126 components, six levels deep.
+        {"text font with a composite fanned out past the bound",
+         [](const fs::path& w) { makeFontsWith(w, true, craftedfonts::fannedComposites(6)); },
+         textRejected("composite glyphs of too many parts"), 13.0f, true},
+        // Run, the font's program would stall start-up for minutes and draw every label 511 px
+        // tall; it never runs.
+        {"text font whose hinting program takes seconds a glyph: used, its program never run",
+         [](const fs::path& w) { makeFontsWith(w, true, craftedfonts::costlyHinting()); },
+         [](const std::string& w) { return loadedFrom(w + "/fonts/"); }, 17.0f, true},
+        {"text font FreeType always hints with its own program",
+         [](const fs::path& w) { makeFontsWith(w, true, craftedfonts::trickyFamily()); },
+         textRejected("needs its own hinting program"), 13.0f, true},
+        {"text font in a bitmap format",
+         [](const fs::path& w) { makeFontsWith(w, true, fontmaker::bitmapFont()); },
+         textRejected("not TrueType"), 13.0f, true},
+        {"icon font in a bitmap format",
+         [](const fs::path& w) { makeFontsWith(w, false, fontmaker::bitmapFont({kSunIcon})); },
+         iconRejected("not TrueType"), 17.0f, false},
+        {"text font whose tables need more memory than the budget",
+         [](const fs::path& w) { makeFontsWith(w, true, craftedfonts::hugeControlValues()); },
+         textRejected("needs too much memory"), 13.0f, true},
+        // The builder could not look the icons up, and the first frame would stop the process.
+        {"icon font without a Unicode character map",
+         [](const fs::path& w) { makeFontsWith(w, false, craftedfonts::iconsWithoutUnicodeMap()); },
+         iconRejected("no Unicode character map"), 17.0f, false},
+        {"text font with line metrics far beyond the bound",
+         [](const fs::path& w) { makeFontsWith(w, true, craftedfonts::tallLines()); },
+         textRejected("line metrics out of bounds"), 13.0f, true},
+        {"text font whose line is too tall to scale to the size",
+         [](const fs::path& w) { makeFontsWith(w, true, craftedfonts::tooTallToScale()); },
+         textRejected("cannot be scaled"), 13.0f, true},
+        {"text font with a glyph beyond what the rasteriser draws",
+         [](const fs::path& w) { makeFontsWith(w, true, craftedfonts::unrenderablyLarge()); },
+         textRejected("a glyph does not render"), 13.0f, true},
+        {"text font drawn far to the left of its place",
+         [](const fs::path& w) { makeFontsWith(w, true, craftedfonts::shiftedGlyphs(-30000, 0)); },
+         textRejected("a glyph too large or misplaced"), 13.0f, true},
+        {"text font drawn far below its place",
+         [](const fs::path& w) { makeFontsWith(w, true, craftedfonts::shiftedGlyphs(0, -30000)); },
+         textRejected("a glyph too large or misplaced"), 13.0f, true},
+        {"text font whose last code point of the ranges is outsized",
+         [](const fs::path& w) { makeFontsWith(w, true, craftedfonts::lastOfRangeOutsized()); },
+         textRejected("a glyph too large or misplaced"), 13.0f, true},
+        // The builder leaves a glyph that does not load out, as the check does.
+        {"icon font with one glyph that does not load: the others used",
+         [](const fs::path& w) { makeFontsWith(w, false, craftedfonts::iconsWithBrokenGlyph()); },
+         [](const std::string& w) { return loadedFrom(w + "/fonts/"); }, 17.0f, true},
+        {"icon font whose every icon is costly to load",
+         [](const fs::path& w) { makeFontsWith(w, false, craftedfonts::iconsOnOneCostlyGlyph()); },
+         iconRejected("too slow to load"), 17.0f, false},
     };
 
     for (const SearchCase& c : cases)
@@ -356,6 +434,7 @@ TEST(FontsSearch, FindsAndLoadsFontsAsTheWorkingDirectoryDictates)
         EXPECT_EQ(outcome.fontSize, c.fontSize);
         EXPECT_EQ(outcome.hasIcons, c.hasIcons);
         EXPECT_TRUE(outcome.hasPrintableAscii); // whichever font is used, labels are readable
+        EXPECT_LE(outcome.largestGlyph, 2.0f * outcome.fontSize); // none larger than two lines
         EXPECT_GT(outcome.vertices, 0);
     }
 }
