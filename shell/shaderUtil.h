@@ -13,7 +13,7 @@ class Shader
 public:
     // Reads both files (one that cannot be read, a directory included, reads as empty),
     // compiles, links and validates. Compile failures are printed; link failures are not
-    // looked at. Always returns 1.
+    // looked at. Always returns true.
     bool load(const std::string& vertexShaderFile, const std::string& fragmentShaderFile);
     // A new shader object of `type`, compiled or not; prints the log when the compile fails.
     unsigned int getCompiledShader(unsigned int type, const std::string& source);
