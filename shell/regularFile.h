@@ -2,7 +2,10 @@
 // Files the viewer reads at start-up that the user may have replaced with something else: a
 // FIFO would block until a writer came, a device such as /dev/zero never ends, and merely
 // opening a serial terminal toggles its modem lines, which resets many sensor boards. These
-// helpers look at what a path is before anything opens it.
+// helpers look at what a path is before anything opens it, so a FIFO or a device found there
+// is never opened. Only one swapped in between that look and the open is opened; the open's
+// flags then keep it from blocking or becoming the controlling terminal, and the check on the
+// open descriptor refuses it.
 #include <sys/types.h>
 
 #include <string>
@@ -23,6 +26,7 @@ PathStatus regularFileStatus(const std::string& path, off_t maxBytes);
 // Reads the whole of `path` into `bytes` when it is a regular file of at most `maxBytes`, and
 // opens it only once it is known to be one. The open descriptor is checked again, so a file
 // swapped in between is refused too, as is one that grows past the bound while it is read.
-// False when nothing usable was read.
+// True when the whole file was read, an empty one included; false, with `bytes` empty, when
+// the path is missing or something else, or the open or a read fails.
 bool readRegularFile(const std::string& path, off_t maxBytes, std::vector<unsigned char>& bytes);
 } // namespace nrender

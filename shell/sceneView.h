@@ -1,6 +1,7 @@
 #pragma once
-// Content layer of the main window: runs the panels each frame and holds the off-screen
-// frame buffer, shader program and triangle that the window's GL resources are built from.
+// Content layer of the main window: runs the panels each frame. It also owns an off-screen
+// frame buffer, a shader program and a triangle, which nothing draws: they are created here,
+// the frame buffer is rebuilt on every resize, and the program is deleted at shut-down.
 #include <memory>
 
 #include <glm/vec2.hpp>

@@ -1,45 +1,25 @@
 #include "shell/shaderUtil.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <GL/glew.h>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "shell/regularFile.h"
+
 namespace nshaders
 {
-// Whole file, bytes unchanged. Anything that cannot be read as a whole regular file (missing,
-// unreadable, a directory, a pipe or device that might block or never end) reads as empty, with
-// no message: the compiler then reports the empty source. POSIX calls rather than a file stream,
-// because the stream's buffer throws when reading a directory, and nothing may escape start-up.
+// Whole file, bytes unchanged, read as the fonts are: only a regular file within the bound is
+// opened, so a FIFO, a device or a terminal linked in a shader's place is never waited on or
+// opened. Anything else (missing, unreadable, a directory, too large) reads as empty, with no
+// message: the compiler then reports the empty source.
 static std::string prv_readFile(const std::string& path)
 {
-    // Non-blocking only so that opening a pipe does not wait for a writer; the pipe is then refused.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    std::vector<unsigned char> bytes;
+    if (!nrender::readRegularFile(path, kMaxShaderFileBytes, bytes))
         return std::string();
-
-    std::string text;
-    struct stat info;
-    bool readable = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    char chunk[4096];
-    while (readable)
-    {
-        const ssize_t got = read(fd, chunk, sizeof(chunk));
-        if (got > 0)
-            text.append(chunk, static_cast<size_t>(got));
-        else if (got == 0)
-            break;
-        else if (errno != EINTR)
-            readable = false;
-    }
-    close(fd);
-    return readable ? text : std::string();
+    return std::string(bytes.begin(), bytes.end());
 }
 
 bool Shader::load(const std::string& vertexShaderFile, const std::string& fragmentShaderFile)

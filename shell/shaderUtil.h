@@ -1,5 +1,7 @@
 #pragma once
 // One GLSL program built from a vertex and a fragment shader file.
+#include <sys/types.h>
+
 #include <string>
 
 #include <glm/mat4x4.hpp>
@@ -7,13 +9,19 @@
 
 namespace nshaders
 {
+// The project's shaders are under a kilobyte. A mebibyte leaves room for any shader written by
+// hand; anything larger in a shader's place (a sparse file, a log linked there) is not one, and
+// reading it whole would only hold up start-up.
+constexpr off_t kMaxShaderFileBytes = off_t(1) << 20;
+
 // Holds only the program name; destroying it does not delete the program (unload does).
 class Shader
 {
 public:
-    // Reads both files (one that cannot be read, a directory included, reads as empty),
-    // compiles, links and validates. Compile failures are printed; link failures are not
-    // looked at. Always returns 1.
+    // Reads both files, compiles, links and validates. A file that is not a regular file of at
+    // most kMaxShaderFileBytes, or cannot be read, reads as empty; a file is opened only once
+    // it is seen to be a regular one (shell/regularFile.h). Compile failures are printed; link
+    // failures are not looked at. Always returns true.
     bool load(const std::string& vertexShaderFile, const std::string& fragmentShaderFile);
     // A new shader object of `type`, compiled or not; prints the log when the compile fails.
     unsigned int getCompiledShader(unsigned int type, const std::string& source);

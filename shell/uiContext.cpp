@@ -31,10 +31,10 @@ int UIContext::init(nwindow::IWindow* newWindow)
     // Build now, before the renderer back end uploads the atlas texture.
     io.Fonts->Build();
 
-    // The library reads the layout at the first frame and writes it as windows move. Anything
-    // but a plain file of layout size in its place is left alone, and this run has no layout.
-    if (!layoutFileUsable(io.IniFilename))
-        io.IniFilename = nullptr;
+    // The layout is read here, by the reader that opens only a regular file, rather than by the
+    // library at the first frame; the library still writes it as windows move. Anything but a
+    // plain file of layout size in its place is left alone, and this run has no layout.
+    loadLayoutFile(io);
 
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
 #ifdef IMGUI_HAS_DOCK

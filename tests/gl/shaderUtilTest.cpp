@@ -2,8 +2,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 
+#include <pty.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -25,6 +28,13 @@ std::string writeTemp(const std::string& text)
     close(fd);
     std::ofstream(path) << text;
     return path;
+}
+
+std::string readWhole(const std::string& path)
+{
+    std::ostringstream text;
+    text << std::ifstream(path).rdbuf();
+    return text.str();
 }
 
 // The compiler's own log for a source, to compare the printed line with.
@@ -104,6 +114,67 @@ TEST_F(ShaderTest, DirectoryInPlaceOfAShaderFileReadsAsEmptySource)
         EXPECT_TRUE(glIsProgram(shader.getProgramId()));
         shader.unload();
     }
+}
+
+// Up to the bound a shader file is read like any other; past it, it reads as empty, however
+// good a shader it holds.
+TEST_F(ShaderTest, ShaderFileOverTheBoundReadsAsEmptySource)
+{
+    const std::string source = readWhole(kFragmentFile);
+    ASSERT_FALSE(source.empty());
+    const std::string emptySourceError = "Compile error in shader: " + compilerLog(GL_FRAGMENT_SHADER, "") + "\n";
+    const struct
+    {
+        const char* name;
+        off_t size;
+        std::string printed;
+    } cases[] = {
+        {"exactly at the bound", nshaders::kMaxShaderFileBytes, ""},
+        {"one byte over the bound", nshaders::kMaxShaderFileBytes + 1, emptySourceError},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // The project's fragment shader with blanks after it, which the compiler skips.
+        const std::string fragmentFile = writeTemp(source + std::string(size_t(c.size) - source.size(), ' '));
+        nshaders::Shader shader;
+        StderrCapture err;
+        EXPECT_TRUE(shader.load(kVertexFile, fragmentFile));
+        EXPECT_EQ(err.text(), c.printed);
+        shader.unload();
+        std::remove(fragmentFile.c_str());
+    }
+}
+
+// Opening a serial terminal toggles its modem lines, which resets many sensor boards: one
+// linked in a shader's place is looked at, never opened, and reads as empty.
+TEST_F(ShaderTest, TerminalInAShaderFilesPlaceIsNeverOpened)
+{
+    int master = -1;
+    int slave = -1;
+    char terminal[64] = {};
+    ASSERT_EQ(openpty(&master, &slave, terminal, nullptr, nullptr), 0);
+    char directory[] = "/tmp/korv_shader_tty_XXXXXX";
+    ASSERT_NE(mkdtemp(directory), nullptr);
+    const std::string vertexFile = std::string(directory) + "/trivs.shader";
+    ASSERT_EQ(symlink(terminal, vertexFile.c_str()), 0);
+    const int opens = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(inotify_add_watch(opens, terminal, IN_OPEN), 0);
+    const std::string expected = "Compile error in shader: " + compilerLog(GL_VERTEX_SHADER, "") + "\n";
+
+    nshaders::Shader shader;
+    StderrCapture err;
+    EXPECT_TRUE(shader.load(vertexFile, kFragmentFile));
+    EXPECT_EQ(err.text(), expected);
+
+    char event[sizeof(inotify_event) + 256];
+    EXPECT_EQ(read(opens, event, sizeof event), -1) << terminal << " was opened";
+    shader.unload();
+    close(opens);
+    unlink(vertexFile.c_str());
+    rmdir(directory);
+    close(slave);
+    close(master);
 }
 
 TEST_F(ShaderTest, CompileErrorPrintsTheCompilerLog)

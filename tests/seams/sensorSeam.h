@@ -1,7 +1,7 @@
 #pragma once
-// What tests, benchmarks and the fuzz target need of the sensor link beyond its own interface:
-// putting the reader's state back as it is at start-up. Built into a library of its own that
-// only they link; the viewer has none of it.
+// What the sensor tests, the benchmarks and the line parser's fuzz target need of the sensor
+// link beyond its own interface: putting the reader's state back as it is at start-up. Built
+// into a library of its own that only they link; the viewer has none of it.
 #include <cstddef>
 
 namespace sensorSeam

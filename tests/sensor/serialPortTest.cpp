@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "openRecorder.h"
+#include "seams/openRecorder.h"
 #include "sensor/serialPort.h"
 #include "sensorPty.h"
 

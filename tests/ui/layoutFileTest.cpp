@@ -1,5 +1,6 @@
-// The layout file is handed to the UI library only when it is a plain file of layout size, or
-// not there yet; anything else is named in a warning and left alone.
+// The layout file is read for the UI library only when it is a plain file of layout size, or
+// not there yet; anything else is named in a warning and left alone. Once start-up has read it,
+// the library never reads the file itself.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -12,15 +13,52 @@
 #include <string>
 
 #include "shell/layoutFile.h"
+#include "ui/headlessUi.h"
 #include "ui/scratchWorkingDirectory.h"
 
 namespace fs = std::filesystem;
 
 namespace
 {
-void writeLayout(const fs::path& to)
+// Where the layouts below put the Settings window, and where the library puts a window it has
+// no layout for.
+const ImVec2 kLaidOut(220.0f, 10.0f);
+const ImVec2 kFirstUse(60.0f, 60.0f);
+
+void writeLayout(const fs::path& to, ImVec2 at = kLaidOut)
 {
-    std::ofstream(to) << "[Window][Settings]\nPos=220,10\nSize=400,330\nCollapsed=0\n\n";
+    std::ofstream(to) << "[Window][Settings]\nPos=" << int(at.x) << "," << int(at.y)
+                      << "\nSize=400,330\nCollapsed=0\n\n";
+}
+
+struct Loaded
+{
+    std::string printed;
+    bool saves = false; // the library keeps the file's name, to write the layout there
+    ImVec2 settingsAt;  // where the first frame puts the Settings window
+};
+
+// Start-up's layout step in a fresh UI context, then its first frame with the Settings window;
+// `beforeFirstFrame` runs in between.
+Loaded loadAndDrawFirstFrame(const std::function<void()>& beforeFirstFrame = [] {})
+{
+    HeadlessUi ui;
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = "imgui.ini";
+    Loaded loaded;
+    testing::internal::CaptureStdout();
+    nrender::loadLayoutFile(io);
+    loaded.printed = testing::internal::GetCapturedStdout();
+    loaded.saves = io.IniFilename != nullptr;
+    beforeFirstFrame();
+    ui.frame([] {
+        ImGui::Begin("Settings");
+        ImGui::End();
+    });
+    loaded.settingsAt = HeadlessUi::window("Settings")->Pos;
+    // The scratch layout is not written back when the context ends.
+    io.IniFilename = nullptr;
+    return loaded;
 }
 
 struct LayoutCase
@@ -28,31 +66,35 @@ struct LayoutCase
     const char* name;
     std::function<void(const fs::path& w)> prepare;
     bool usable;
+    ImVec2 settingsAt;
 };
 } // namespace
 
 TEST(LayoutFile, OnlyAPlainFileOfLayoutSizeGoesToTheLibrary)
 {
     const LayoutCase cases[] = {
-        {"none yet: the library writes a new one", [](const fs::path&) {}, true},
-        {"a layout", [](const fs::path& w) { writeLayout(w / "imgui.ini"); }, true},
+        {"none yet: the library writes a new one", [](const fs::path&) {}, true, kFirstUse},
+        {"a layout", [](const fs::path& w) { writeLayout(w / "imgui.ini"); }, true, kLaidOut},
+        {"an empty file", [](const fs::path& w) { std::ofstream(w / "imgui.ini").flush(); }, true, kFirstUse},
         {"a link to a layout", [](const fs::path& w) {
              writeLayout(w / "kept.ini");
              fs::create_symlink(w / "kept.ini", w / "imgui.ini");
-         }, true},
+         }, true, kLaidOut},
         {"exactly at the bound", [](const fs::path& w) {
              writeLayout(w / "imgui.ini");
              fs::resize_file(w / "imgui.ini", uintmax_t(nrender::kMaxLayoutFileBytes));
-         }, true},
-        // The library's read would wait for a writer that never comes.
-        {"a FIFO", [](const fs::path& w) { ASSERT_EQ(mkfifo((w / "imgui.ini").c_str(), 0644), 0); }, false},
-        {"a link to a device", [](const fs::path& w) { fs::create_symlink("/dev/zero", w / "imgui.ini"); }, false},
-        {"a directory", [](const fs::path& w) { fs::create_directory(w / "imgui.ini"); }, false},
-        // Read whole at the first frame, which it would hold up for seconds.
+         }, true, kLaidOut},
+        // A read would wait for a writer that never comes.
+        {"a FIFO", [](const fs::path& w) { ASSERT_EQ(mkfifo((w / "imgui.ini").c_str(), 0644), 0); }, false,
+         kFirstUse},
+        {"a link to a device", [](const fs::path& w) { fs::create_symlink("/dev/zero", w / "imgui.ini"); }, false,
+         kFirstUse},
+        {"a directory", [](const fs::path& w) { fs::create_directory(w / "imgui.ini"); }, false, kFirstUse},
+        // Read whole before the first frame, which it would hold up for seconds.
         {"one byte past the bound", [](const fs::path& w) {
              writeLayout(w / "imgui.ini");
              fs::resize_file(w / "imgui.ini", uintmax_t(nrender::kMaxLayoutFileBytes) + 1);
-         }, false},
+         }, false, kFirstUse},
     };
 
     for (const LayoutCase& c : cases)
@@ -60,12 +102,38 @@ TEST(LayoutFile, OnlyAPlainFileOfLayoutSizeGoesToTheLibrary)
         SCOPED_TRACE(c.name);
         ScratchWorkingDirectory directory;
         c.prepare(directory.w);
-        testing::internal::CaptureStdout();
-        const bool usable = nrender::layoutFileUsable("imgui.ini");
-        const std::string printed = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(usable, c.usable);
-        EXPECT_EQ(printed, c.usable ? std::string()
-                                    : "Warning: Not a usable layout file: " + directory.w + "/imgui.ini" +
-                                          ", window layout neither loaded nor saved\n");
+        const Loaded loaded = loadAndDrawFirstFrame();
+        EXPECT_EQ(loaded.saves, c.usable);
+        EXPECT_EQ(loaded.printed, c.usable ? std::string()
+                                           : "Warning: Not a usable layout file: " + directory.w + "/imgui.ini" +
+                                                 ", window layout neither loaded nor saved\n");
+        EXPECT_EQ(loaded.settingsAt.x, c.settingsAt.x);
+        EXPECT_EQ(loaded.settingsAt.y, c.settingsAt.y);
+    }
+}
+
+// What start-up read is the layout: a file put in place afterwards, before the first frame, is
+// not read by the library (its read would block on a FIFO swapped in then).
+TEST(LayoutFile, TheLibraryNeverReadsTheFileItself)
+{
+    const struct
+    {
+        const char* name;
+        bool before;
+        ImVec2 settingsAt;
+    } cases[] = {
+        {"a layout read, another written before the first frame", true, kLaidOut},
+        {"no file at start-up, a layout written before the first frame", false, kFirstUse},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ScratchWorkingDirectory directory;
+        if (c.before)
+            writeLayout("imgui.ini");
+        const Loaded loaded = loadAndDrawFirstFrame([] { writeLayout("imgui.ini", ImVec2(500.0f, 300.0f)); });
+        EXPECT_TRUE(loaded.saves);
+        EXPECT_EQ(loaded.settingsAt.x, c.settingsAt.x);
+        EXPECT_EQ(loaded.settingsAt.y, c.settingsAt.y);
     }
 }
