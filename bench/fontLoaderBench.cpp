@@ -1,5 +1,5 @@
 // The font step of start-up with the packaged fonts: read both files, check each with FreeType
-// as the atlas will load and render it, add the fonts and build the atlas with FreeType.
+// as the atlas will load it, add the fonts and build the atlas with FreeType.
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 

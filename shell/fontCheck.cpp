@@ -3,6 +3,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_FONT_FORMATS_H
+#include FT_OUTLINE_H
 
 #include <time.h>
 
@@ -18,8 +19,7 @@ namespace nrender
 namespace
 {
 // The load flags the builder derives from kFontBuilderFlags: outlines only (no embedded
-// bitmaps), the hinting the flags choose, and the normal anti-aliased target; rendered in
-// normal mode.
+// bitmaps), the hinting the flags choose, and the normal anti-aliased target.
 constexpr FT_Int32 prv_loadFlags(unsigned int builderFlags)
 {
     FT_Int32 flags = FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL;
@@ -30,7 +30,6 @@ constexpr FT_Int32 prv_loadFlags(unsigned int builderFlags)
     return flags;
 }
 constexpr FT_Int32 kLoadFlags = prv_loadFlags(kFontBuilderFlags);
-constexpr FT_Render_Mode kRenderMode = FT_RENDER_MODE_NORMAL;
 
 constexpr uint32_t kFirstPrintable = 0x20;
 constexpr uint32_t kLastPrintable = 0x7E;
@@ -68,22 +67,28 @@ private:
     double end;
     unsigned int steps = 0;
 };
-// Glyphs whose composite structure is read, and glyphs loaded and rendered, between two
+// Glyphs whose composite structure is read, and glyphs loaded and measured, between two
 // readings of the clock. A glyph within the memory budget loads in milliseconds.
 constexpr unsigned int kWalksPerClockReading = 256;
 constexpr unsigned int kLoadsPerClockReading = 16;
 
+// The glyph just loaded, measured as the builder will find it once rendered. A TrueType glyph
+// loaded without its embedded bitmaps is an outline; rendered in normal mode it becomes a grey
+// bitmap covering the outline's control box, widened to whole pixels, which the builder copies
+// into glyph buffers of its own. Rendering it here too would cost more than the rest of the
+// check, and tell nothing more: one the rasteriser cannot draw lies far beyond the bound, and
+// the builder leaves out any glyph that does not render.
 FontCheck prv_checkGlyph(FT_Face face, long bound)
 {
-    // A TrueType glyph loaded without its embedded bitmaps is an outline, which renders in
-    // normal mode into the grey bitmap the builder copies. Stricter than the builder, which
-    // leaves a glyph that does not render out: this one is too large for the rasteriser.
     const FT_GlyphSlot slot = face->glyph;
-    if (FT_Render_Glyph(slot, kRenderMode) != 0)
-        return FontCheck::GlyphNotRendered;
-    const FT_Bitmap& bitmap = slot->bitmap;
-    if (long(bitmap.width) > bound || long(bitmap.rows) > bound || !prv_within(slot->bitmap_left, bound) ||
-        !prv_within(slot->bitmap_top, bound) || !prv_within(prv_ceilPixels(slot->advance.x), bound))
+    FT_BBox box;
+    FT_Outline_Get_CBox(&slot->outline, &box);
+    const long left = long(box.xMin >> 6);
+    const long right = prv_ceilPixels(box.xMax);
+    const long bottom = long(box.yMin >> 6);
+    const long top = prv_ceilPixels(box.yMax);
+    if (right - left > bound || top - bottom > bound || !prv_within(left, bound) || !prv_within(top, bound) ||
+        !prv_within(prv_ceilPixels(slot->advance.x), bound))
         return FontCheck::GlyphOutOfBounds;
     return FontCheck::Usable;
 }
@@ -120,8 +125,8 @@ FontCheck prv_checkFace(FT_Face face, const FontUse& use)
 
 // First every glyph's composite structure, before anything loads a glyph whole: the auto-hinter
 // loads glyphs of its own choosing (the letters it measures a script by) besides those of the
-// ranges. Then every code point of the ranges with a glyph, loaded and rendered as the builder
-// will.
+// ranges. Then every code point of the ranges with a glyph, loaded as the builder will load it
+// and measured as it will render.
 FontCheck prv_checkGlyphs(FT_Face face, const FontUse& use, Deadline& deadline)
 {
     CompositeWalk walk(face);
@@ -189,8 +194,6 @@ const char* fontCheckReason(FontCheck verdict)
         return "composite glyphs nested too deeply";
     case FontCheck::CompositeTooLarge:
         return "composite glyphs of too many parts";
-    case FontCheck::GlyphNotRendered:
-        return "a glyph does not render";
     case FontCheck::GlyphOutOfBounds:
         return "a glyph too large or misplaced";
     case FontCheck::TextGlyphMissing:

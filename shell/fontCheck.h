@@ -1,7 +1,7 @@
 #pragma once
 // Whether the font atlas can take a font file, asked of the engine that will build it: FreeType
-// opens the bytes, scales them and loads and renders every glyph the atlas would take, with the
-// builder's own settings. Before any glyph is loaded whole, the check bounds what the font may
+// opens the bytes, scales them and loads every glyph the atlas would take, with the builder's
+// own settings, and each glyph is measured as it will render. Before any glyph is loaded whole, the check bounds what the font may
 // ask of FreeType: its format, its composite glyphs, the memory and the time the engine spends
 // on it. A font that passes builds without crashing, stalling or drawing outside its line; it
 // may still draw wrong glyphs, if its outlines are damaged but within bounds.
@@ -23,7 +23,6 @@ enum class FontCheck
     MetricsOutOfBounds, // ascender, descender, line height or widest advance beyond the bound
     CompositeTooDeep,   // a composite glyph nests deeper than the bound, or contains itself
     CompositeTooLarge,  // a composite glyph expands to more components than the bound
-    GlyphNotRendered,   // a glyph that loads does not render
     GlyphOutOfBounds,   // a glyph's bitmap size, bearing or advance beyond the bound
     TextGlyphMissing,   // a text font with no loadable glyph for a printable ASCII character
     TooMuchMemory,      // FreeType asked for more memory than the check's budget

@@ -17,6 +17,6 @@ FontPaths findFontPaths();
 // Adds the text font (or the built-in one in its place) and merges the icon font into it,
 // printing the progress lines, and sets the atlas to be built by FreeType. Never hands the
 // atlas a file it cannot use: only regular files are opened, and each font is checked with
-// FreeType, loaded and rendered as the build will, before the atlas gets it.
+// FreeType, loaded as the build will load it, before the atlas gets it.
 void loadFonts(ImFontAtlas& atlas, const FontPaths& paths);
 } // namespace nrender

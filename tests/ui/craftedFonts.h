@@ -97,23 +97,6 @@ inline std::string tooTallToScale()
     return build(font);
 }
 
-// Sixteen units to the em, and on U+00E9 a glyph reaching 31000 units to the right: 32938 px
-// at 17 px, beyond where the rasteriser draws. Printable ASCII is half an em.
-inline std::string unrenderablyLarge()
-{
-    Font font = asciiFont();
-    font.unitsPerEm = 16;
-    font.ascender = 12;
-    font.descender = -4;
-    font.glyphs = {square(4, 10), square(8, 10)};
-    Glyph huge;
-    huge.contours = {{{0, 0}, {0, 8}, {31000, 8}, {31000, 0}}};
-    huge.advance = 10;
-    font.glyphs.push_back(huge);
-    font.charMap[0xE9] = 2;
-    return build(font);
-}
-
 // Every printable ASCII character drawn 30000 units away from its place.
 inline std::string shiftedGlyphs(int dx, int dy)
 {
@@ -134,6 +117,24 @@ inline std::string lastOfRangeOutsized()
     Font font = asciiFont();
     font.glyphs.push_back(square(6000));
     font.charMap[0xFF] = uint16_t(font.glyphs.size() - 1);
+    return build(font);
+}
+
+// Printable ASCII reaches from its usual top to 30000 units below the baseline.
+inline std::string glyphsReachingFarDown()
+{
+    Font font = asciiFont();
+    font.glyphs[1].contours = {{{50, -30000}, {50, 500}, {550, 500}, {550, -30000}}};
+    return build(font);
+}
+
+// Printable ASCII advances six ems (102 px at the text size) past each square, while the
+// font's own widest advance claims one.
+inline std::string farAdvances()
+{
+    Font font = asciiFont();
+    font.glyphs[1].advance = 6000;
+    font.advanceWidthMax = 1000;
     return build(font);
 }
 

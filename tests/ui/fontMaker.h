@@ -52,6 +52,7 @@ struct Font
     size_t cvtEntries = 0;      // cvt: that many zero values
     uint16_t maxStackElements = 64;
     uint16_t maxFunctionDefs = 0;
+    uint16_t advanceWidthMax = 0; // 0: the largest advance of the glyphs, as it should be
 };
 
 // A square outline `size` units across, standing on the baseline.
@@ -332,7 +333,7 @@ inline std::string build(const Font& font)
     put16(hhea, uint16_t(int16_t(font.ascender)));
     put16(hhea, uint16_t(int16_t(font.descender)));
     put16(hhea, 0);
-    put16(hhea, uint32_t(advanceMax));
+    put16(hhea, font.advanceWidthMax != 0 ? font.advanceWidthMax : uint32_t(advanceMax));
     put16(hhea, uint16_t(int16_t(fontBox.xMin)));
     put16(hhea, 0);
     put16(hhea, uint16_t(int16_t(fontBox.xMax)));
