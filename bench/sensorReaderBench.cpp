@@ -1,5 +1,5 @@
-// Speed of the sensor link: parsing throughput, the reader thread's CPU use, and the delay
-// from a line's last byte to the hand-off.
+// Speed of the sensor link: parsing throughput, the reader thread's CPU use, the delay from a
+// line's last byte to the hand-off, and from a hang-up to its report.
 #include <benchmark/benchmark.h>
 #include <pthread.h>
 #include <pty.h>
@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -102,6 +103,39 @@ public:
     float last = -1;
     int64_t frames = 0;
     int64_t gaps = 0;
+};
+
+// Sends the error stream to a temporary file for a while, to count the lines written to it.
+class ErrorStreamLines
+{
+public:
+    ErrorStreamLines()
+    {
+        std::cerr.flush();
+        file_ = std::tmpfile();
+        saved_ = dup(STDERR_FILENO);
+        if (file_ != nullptr)
+            dup2(fileno(file_), STDERR_FILENO);
+    }
+    // Puts the error stream back; the number of lines written meanwhile.
+    int finish()
+    {
+        std::cerr.flush();
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+        if (file_ == nullptr)
+            return -1;
+        std::rewind(file_);
+        int lines = 0;
+        for (int c; (c = std::fgetc(file_)) != EOF;)
+            lines += c == '\n';
+        std::fclose(file_);
+        return lines;
+    }
+
+private:
+    std::FILE* file_ = nullptr;
+    int saved_ = -1;
 };
 
 double threadCpuSeconds(pthread_t thread)
@@ -352,3 +386,51 @@ static void BM_LineRate460800(benchmark::State& state)
     state.counters["gaps"] = static_cast<double>(watcher.gaps);
 }
 BENCHMARK(BM_LineRate460800)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// From the sensor end of the terminal closing (a pulled-out sensor) to the read-error flag that
+// makes the panel close the port in its next frame, with the real reader thread polling; each
+// round opens a new terminal, streams one line, then hangs up at a different phase of the
+// reader's 5 ms rhythm. Also counts the console lines: one per hang-up is expected.
+static void BM_HangUpToReport(benchmark::State& state)
+{
+    const int rounds = 100;
+    std::vector<double> latencies;
+    int lines = 0;
+    for (auto _ : state)
+    {
+        ErrorStreamLines console;
+        sensorSeam::rearmReaderThread();
+        std::thread reader(startSerialThread);
+        for (int round = 0; round < rounds; ++round)
+        {
+            SimulatedPort port;
+            if (!port.ok)
+                break;
+            errorInSerialReadings = false;
+            port.write(sensorLine(round));
+            std::this_thread::sleep_for(std::chrono::microseconds(1000 + (round * 1733) % 6000));
+            close(port.master);
+            port.master = -1;
+            const auto hungUp = Clock::now();
+            while (!errorInSerialReadings && Clock::now() - hungUp < std::chrono::seconds(2))
+                std::this_thread::sleep_for(std::chrono::microseconds(20));
+            latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - hungUp).count());
+        }
+        endSerialThread();
+        reader.join();
+        lines = console.finish();
+    }
+    sensorSeam::rearmReaderThread();
+    errorInSerialReadings = false;
+    if (latencies.empty())
+    {
+        state.SkipWithError("no pseudo-terminal");
+        return;
+    }
+    std::sort(latencies.begin(), latencies.end());
+    state.counters["median_ms"] = latencies[latencies.size() / 2];
+    state.counters["p90_ms"] = latencies[latencies.size() * 9 / 10];
+    state.counters["worst_ms"] = latencies.back();
+    state.counters["lines_per_hang_up"] = static_cast<double>(lines) / static_cast<double>(latencies.size());
+}
+BENCHMARK(BM_HangUpToReport)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

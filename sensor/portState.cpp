@@ -1,7 +1,7 @@
 #include "sensor/portState.h"
 
 std::atomic<bool> portOpened{false};
-bool errorInSerialReadings = false;
+std::atomic<bool> errorInSerialReadings{false};
 
 bool isSerialPortOpened()
 {

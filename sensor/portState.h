@@ -6,9 +6,12 @@
 // openCOMPort has stored the descriptor, cleared just before closeCOMPort; read with acquire.
 extern std::atomic<bool> portOpened;
 
-// Raised by serialReadingsError; makes the panel close the port and show a message. Nothing in
-// the viewer raises it today: read errors are reported on the error stream only.
-extern bool errorInSerialReadings;
+// Raised by serialReadingsError, which the reader thread calls once when the open port hangs up
+// or fails. The panel, in its next frame shown expanded, closes the port as its button does and
+// then shows "Error while trying to read." above "Open COM Port"; closing leaves the flag up,
+// only a successful open clears it. Atomic: the reader thread raises it, the main thread reads
+// and clears it.
+extern std::atomic<bool> errorInSerialReadings;
 
 bool isSerialPortOpened();
 void serialReadingsError();

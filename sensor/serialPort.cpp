@@ -12,6 +12,7 @@
 
 int hSerial = 0;
 std::mutex descriptorMutex;
+unsigned long portOpenCount = 0;
 
 std::string devicePathFor(const std::string& name)
 {
@@ -91,14 +92,14 @@ QelCode_t openCOMPort(const std::string& name, unsigned int baudRate, unsigned c
     const int flags = fcntl(hSerial, F_GETFL);
     if (flags >= 0)
         fcntl(hSerial, F_SETFL, flags & ~O_NONBLOCK);
+    ++portOpenCount;
     return QEL_OK;
 }
 
 void closeCOMPort()
 {
-    // Waits out a reader pass that is between its flag check and the end of its last read.
-    // The panel cleared the flag before calling, so every later pass leaves the descriptor
-    // alone.
+    // Waits out a reader pass that is between its flag check and its end. The panel cleared
+    // the flag before calling, so every later pass leaves the descriptor alone.
     std::lock_guard<std::mutex> lock(descriptorMutex);
     close(hSerial);
 }

@@ -26,7 +26,12 @@ termios portSettingsFor(speed_t speed, unsigned char stopBits, unsigned char par
 
 // Shared with the reader. The descriptor of the last open, meaningful only while the port-open
 // flag is set. descriptorMutex is held by a reader pass from its check of the flag to the end
-// of its last read, and by closeCOMPort around the close: a close never overlaps a read, and no
+// of the pass, and by closeCOMPort around the close: a close never overlaps a read, and no
 // pass reads a descriptor number after it was closed (it may belong to another file by then).
 extern int hSerial;
 extern std::mutex descriptorMutex;
+// Successful opens so far. It tells one open of the port from the next where hSerial cannot (a
+// closed number is handed out again), so the reader knows whether the descriptor it found lost
+// is still the one in place. Counted by openCOMPort before the caller raises the port-open
+// flag, whose release publishes it as it publishes hSerial.
+extern unsigned long portOpenCount;

@@ -1,5 +1,6 @@
 // The reader thread: one poll pass of the serial device about every 5 ms.
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +22,31 @@ std::atomic<bool> threadRunning{true};
 namespace
 {
 constexpr size_t kReadBufferSize = 512;
+
+// The open (portOpenCount) whose loss this reader has reported, 0 for none. That descriptor is
+// neither polled nor read again, and no second line is written about it, until the panel has
+// closed it and another open succeeds. Touched only under descriptorMutex.
+unsigned long lostOpen = 0;
+
+// What a look at the terminal without waiting finds wrong with it, or nullptr. A device that
+// is there but sends nothing is fine however long it stays quiet: only a hang-up (an unplugged
+// USB adapter, a pseudo-terminal whose other end closed), an error condition or a descriptor
+// that is no longer open count. A hung-up terminal reads 0 bytes, as a quiet one in this raw
+// mode does, so read alone cannot tell the two apart.
+const char* prv_lossSeenByPoll(int descriptor)
+{
+    pollfd watch{descriptor, POLLIN, 0};
+    // A poll that fails itself (interrupted, short of memory) says nothing about the device.
+    if (poll(&watch, 1, 0) <= 0)
+        return nullptr;
+    if ((watch.revents & POLLHUP) != 0)
+        return "the device hung up";
+    if ((watch.revents & POLLNVAL) != 0)
+        return std::strerror(EBADF);
+    if ((watch.revents & POLLERR) != 0)
+        return "the device reports an error";
+    return nullptr;
+}
 } // namespace
 
 void startSerialThread()
@@ -48,13 +74,16 @@ QelCode_t readSerialData()
     char readBuffer[kReadBufferSize];
     size_t taken = 0;
     QelCode_t result = QEL_OK;
-    int readErrno = 0;
-    {
-        // From the flag check to the end of the pass's last read the descriptor must stay open.
-        std::lock_guard<std::mutex> lock(descriptorMutex);
-        if (!isSerialPortOpened())
-            return QEL_OK;
+    // From the flag check to the end of the pass the descriptor must stay open. A loss is
+    // reported under the lock too: the read-error flag is then up before the panel can close
+    // this port, so it never outlives the port into the next open, which clears it.
+    std::lock_guard<std::mutex> lock(descriptorMutex);
+    if (!isSerialPortOpened() || lostOpen == portOpenCount)
+        return QEL_OK;
 
+    const char* loss = prv_lossSeenByPoll(hSerial);
+    if (loss == nullptr)
+    {
         const int flags = fcntl(hSerial, F_GETFL);
         fcntl(hSerial, F_SETFL, flags | O_NONBLOCK);
         // Never read more than the ring has room for: a USB device hands over a whole 300-400
@@ -65,13 +94,12 @@ QelCode_t readSerialData()
         {
             const size_t offered = std::min(kReadBufferSize - taken, circularBuffer.freeRoom());
             const ssize_t n = read(hSerial, readBuffer, offered);
-            if (n < 0 && errno != EAGAIN)
+            if (n < 0 && errno != EAGAIN && errno != EINTR)
             {
-                readErrno = errno;
-                result = QEL_READ_ERROR;
+                loss = std::strerror(errno);
                 break;
             }
-            const size_t got = n > 0 ? static_cast<size_t>(n) : 0; // EAGAIN: nothing waiting
+            const size_t got = n > 0 ? static_cast<size_t>(n) : 0; // nothing waiting, or interrupted
             taken += got;
             result = receiveSerialBytes(readBuffer, got);
             if (result == QEL_FRAME_READY || got < offered || taken >= kReadBufferSize)
@@ -79,8 +107,12 @@ QelCode_t readSerialData()
         }
         fcntl(hSerial, F_SETFL, flags);
     }
+    if (loss == nullptr)
+        return result;
 
-    if (result == QEL_READ_ERROR)
-        std::cerr << "Read error: " << std::strerror(readErrno) << std::endl;
-    return result;
+    // One line for the loss, then the flag, so whoever sees the panel's message finds the line.
+    lostOpen = portOpenCount;
+    std::cerr << "Read error: " << loss << std::endl;
+    serialReadingsError();
+    return QEL_READ_ERROR;
 }

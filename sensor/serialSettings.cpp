@@ -123,7 +123,9 @@ void prv_managePort(const SerialPortAccess& ports, std::string* port, unsigned i
 
     if (portOpened.load(std::memory_order_acquire))
     {
-        // A read error closes the port as the button does.
+        // The reader raises the read-error flag once when the port hangs up or its reads fail,
+        // and stops using it: the port is closed here as by the button, in the first frame in
+        // which this section is shown expanded.
         if (ImGui::Button("Close COM Port", ImVec2(0.0f, 0.0f)) || errorInSerialReadings)
         {
             // Cleared first, so the reader stops using the descriptor before it is closed.
@@ -143,9 +145,11 @@ void prv_managePort(const SerialPortAccess& ports, std::string* port, unsigned i
         openComCode = ports.open(*port, *baud, *stopBits, *parity);
         if (openComCode == QEL_OK)
         {
+            // The old report goes before the port shows open: the reader may find the new port
+            // lost as soon as it sees the flag, and that report must stand.
+            errorInSerialReadings = false;
             // Raised only now that the descriptor is stored; the release publishes it.
             portOpened.store(true, std::memory_order_release);
-            errorInSerialReadings = false;
         }
     }
     else if (openComCode == QEL_OPEN_FAILED)

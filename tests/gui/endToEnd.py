@@ -99,6 +99,9 @@ def run(s):
     open_port(s, pick_baud=True)
     wait_for(lambda: views_shown(s), "Performance, heat map and voxel windows are drawn with coloured points")
     wait_for(lambda: heat_map_split(s), "heat map: left zones blue-ish, right zones red-ish")
+    sensor_terminal = s.simulator_terminal
+    check(s.holds(sensor_terminal), "the viewer holds the sensor's terminal " + sensor_terminal)
+    check(len(settings_bands(s)) == 4, "while the port is open the serial section shows only its button")
 
     # 4: high resolution at level 4.
     perf_x = PERF[0] + 16
@@ -124,23 +127,25 @@ def run(s):
     s.click(SETTINGS[0] + SETTINGS[2] - 60, centre(settings_bands(s)[1]))
     wait_for(lambda: max(s.shot().px(SETTINGS[0] + 4, SETTINGS[1] + 200)) < 40, "\"Dark Theme\" turns them dark again")
 
-    # 6: the sensor stops in the middle of a line and goes away; close, reopen.
+    # 6: the sensor stops in the middle of a line and goes away, as one pulled out: its terminal
+    # hangs up. The viewer lets go of the device by itself and keeps running; the sensor back
+    # under the same name opens with one click.
     s.simulator.wait(120)
-    # Surviving shows as frames drawn after the sensor went: the voxel cloud keeps turning.
-    before = s.shot().raw
-    wait_for(lambda: s.viewer.poll() is None and s.shot().raw != before, "the viewer survives the sensor vanishing mid-line")
-    bands = settings_bands(s)
-    check(len(bands) == 4, "while the port is open the serial section shows only its button")
-    s.click(SETTINGS[0] + 30, centre(bands[3]))  # "Close COM Port"
-    wait_for(lambda: views_gone(s), "after \"Close COM Port\" the three windows are gone")
+    gone = time.time()
+    wait_for(lambda: views_gone(s), "the views go away when the sensor's terminal hangs up")
+    print("   %.1f s after the sensor went (screenshot rounds included)" % (time.time() - gone), flush=True)
+    wait_for(lambda: not s.holds(sensor_terminal), "the viewer has let go of the device")
+    check(s.viewer.poll() is None, "the viewer keeps running")
+    check(len(settings_bands(s)) == 6, "no \"Open COM Port\": the device vanished with the sensor")
+    check(s.console_lines("Read error: the device hung up") == 1, "one console line for the hang-up")
     s.start_simulator("--pattern", "split", "--left", "20", "--right", "240")
-    wait_for(lambda: len(settings_bands(s)) == 8, "the restarted simulator is listed again")
+    wait_for(lambda: len(settings_bands(s)) == 8, "the sensor back under the same name is listed again")
     open_port(s, pick_baud=False)
-    wait_for(lambda: views_shown(s), "reopened: the views are back")
+    wait_for(lambda: views_shown(s), "one click opens it again: the views are back")
 
     # Malformed input for a while: no crash, memory flat, still responsive.
     s.stop_simulator()
-    s.click(SETTINGS[0] + 30, centre(settings_bands(s)[3]))
+    wait_for(lambda: views_gone(s) and len(settings_bands(s)) == 6, "a stopped simulator is let go like a pulled-out sensor")
     s.start_simulator("--malformed", "--rate", "200")
     wait_for(lambda: len(settings_bands(s)) == 8, "the malformed-input simulator is listed")
     open_port(s, pick_baud=False)

@@ -82,6 +82,7 @@ class Session:
         self.display_name = None
         self.viewer = None
         self.simulator = None
+        self.simulator_terminal = None
         self.origin = (0, 0)
         self.workdir = tempfile.mkdtemp(prefix="korv-gui-")
         self.viewer_log = None
@@ -141,6 +142,8 @@ class Session:
                "--link-name", DEVICE_LINK] + list(args)
         self.simulator = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         self.procs.append(self.simulator)
+        # Its first line is the terminal's path, as the viewer's namespace names it.
+        self.simulator_terminal = self.simulator.stdout.readline().strip()
         link = "/proc/%d/root/dev/%s" % (self.viewer.pid, DEVICE_LINK)
         deadline = time.time() + 15
         while not os.path.lexists(link):
@@ -152,6 +155,24 @@ class Session:
         if self.simulator and self.simulator.poll() is None:
             self.simulator.send_signal(signal.SIGTERM)
             self.simulator.wait(10)
+
+    def holds(self, path):
+        """Whether the viewer has a descriptor open on `path` (also once the device is gone)."""
+        fds = "/proc/%d/fd" % self.viewer.pid
+        for fd in os.listdir(fds):
+            try:
+                target = os.readlink(os.path.join(fds, fd))
+            except OSError:
+                continue
+            if target in (path, path + " (deleted)"):
+                return True
+        return False
+
+    def console_lines(self, text):
+        """How many lines of the viewer's output so far are exactly `text`."""
+        self.viewer_log.flush()
+        with open(self.viewer_log.name) as f:
+            return sum(1 for line in f if line.rstrip("\n") == text)
 
     def close_and_wait(self):
         """A close request; returns the viewer's exit status."""

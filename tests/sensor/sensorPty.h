@@ -61,6 +61,33 @@ inline std::vector<float> sensorValues(int seq)
     return values;
 }
 
+// Asks until `done` holds; false when it never did within the limit.
+template <typename Predicate>
+bool waitFor(Predicate done, std::chrono::seconds limit = std::chrono::seconds(30))
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Writes all bytes, from any thread; stops early when the descriptor refuses them.
+inline void writeAll(int fd, const std::string& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size())
+    {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0)
+            return;
+        done += static_cast<size_t>(n);
+    }
+}
+
 inline std::vector<float> floatDataSnapshot()
 {
     std::lock_guard<std::mutex> lock(bufferMutex);
@@ -73,11 +100,8 @@ protected:
     void SetUp() override
     {
         sensorSeam::resetParser();
-        char name[64] = {};
-        // The fixture keeps its own slave descriptor: it asks the input queue's length, and
-        // the terminal keeps its queue and settings while the code under test closes its own.
-        ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
-        slavePath = name;
+        errorInSerialReadings = false;
+        plugInAnew();
     }
 
     void TearDown() override
@@ -86,6 +110,28 @@ protected:
         close(master);
         close(slave);
         sensorSeam::resetParser();
+        errorInSerialReadings = false;
+    }
+
+    // A new pseudo-terminal in place of the fixture's, as a sensor plugged in (again). The
+    // fixture keeps its own slave descriptor: it asks the input queue's length, and the
+    // terminal keeps its queue and settings while the code under test closes its own.
+    void plugInAnew()
+    {
+        if (master >= 0)
+            close(master);
+        if (slave >= 0)
+            close(slave);
+        char name[64] = {};
+        ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+        slavePath = name;
+    }
+
+    // The sensor end goes away: the terminal hangs up, as one whose USB adapter is pulled out.
+    void hangUp()
+    {
+        close(master);
+        master = -1;
     }
 
     // As the panel does: open, and only on success raise the flag with release.

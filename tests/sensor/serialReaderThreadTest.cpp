@@ -9,31 +9,6 @@
 namespace
 {
 const std::string kShortLine = valueList(0, kValuesPerFrame) + "\r\n";
-
-template <typename Predicate>
-bool waitFor(Predicate done, std::chrono::seconds limit = std::chrono::seconds(30))
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
-void writeAll(int fd, const std::string& bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size())
-    {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0)
-            return;
-        done += static_cast<size_t>(n);
-    }
-}
 } // namespace
 
 TEST_F(SensorPty, StopBeforeTheFirstPassEndsTheThreadWithoutAPass)

@@ -1,6 +1,4 @@
 // The ToF line format, fed through a real pseudo-terminal and readSerialData.
-#include <fcntl.h>
-
 #include <cmath>
 #include <limits>
 
@@ -150,33 +148,4 @@ TEST_F(SensorPty, ClosedPortReadsNothingAndALineContinuesAcrossReopen)
     openPort();
     EXPECT_EQ(drain().front(), QEL_FRAME_READY);
     EXPECT_EQ(floatDataSnapshot(), ascending(0, kValuesPerFrame));
-}
-
-TEST_F(SensorPty, HangUpIsSilentAndReadErrorsAreReportedEveryPass)
-{
-    openPort();
-    send(valueList(0, 5));
-    ASSERT_EQ(readSerialData(), QEL_OK);
-
-    // The sensor end hangs up: reads give end of file, which is no error.
-    close(master);
-    master = -1;
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(readSerialData(), QEL_OK);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-
-    // A device whose reads fail: a directory takes the descriptor's place.
-    const int directory = open("/", O_RDONLY | O_DIRECTORY);
-    ASSERT_GE(directory, 0);
-    ASSERT_EQ(dup2(directory, hSerial), hSerial);
-    close(directory);
-    for (int pass = 0; pass < 2; ++pass)
-    {
-        SCOPED_TRACE(pass);
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(readSerialData(), QEL_READ_ERROR);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Read error: Is a directory\n");
-    }
-    EXPECT_TRUE(portOpened.load()) << "the reader never closes the port itself";
-    EXPECT_EQ(floatDataSnapshot(), ascending(0, 4)) << "the value in progress stays in progress";
 }
