@@ -39,12 +39,13 @@ inline std::string fannedComposites(int levels)
     return build(font);
 }
 
-// Printable ASCII is one glyph of 10000 points whose program, were it run, would draw it 511 px
-// tall and take seconds a character: minutes for the check and as long again for the build.
+// Printable ASCII is one glyph of 3000 points whose program, were it run, would draw it 511 px
+// tall and take about a second a character: a minute and a half for the check and as long again
+// for the build.
 inline std::string costlyHinting()
 {
     Font font = asciiFont();
-    Glyph glyph = zigzag(10000);
+    Glyph glyph = zigzag(3000);
     addCostlyProgram(font, glyph);
     font.glyphs[1] = glyph;
     return build(font);

@@ -377,7 +377,7 @@ TEST(FontsSearch, FindsAndLoadsFontsAsTheWorkingDirectoryDictates)
          textRejected("composite glyphs of too many parts"), 13.0f, true},
         // Run, the font's program would stall start-up for minutes and draw every label 511 px
         // tall; it never runs.
-        {"text font whose hinting program takes seconds a glyph: used, its program never run",
+        {"text font whose hinting program takes a second a glyph: used, its program never run",
          [](const fs::path& w) { makeFontsWith(w, true, craftedfonts::costlyHinting()); },
          [](const std::string& w) { return loadedFrom(w + "/fonts/"); }, 17.0f, true},
         {"text font FreeType always hints with its own program",
