@@ -13,8 +13,9 @@ enum : uint8_t
     kKnown
 };
 
-// The glyphs one composite names, read without loading them. A glyph that does not load, or
-// is simple, has none: the builder skips the first and draws the second as it is.
+// The glyphs one composite names, read from it alone: its components are not loaded. A glyph
+// that does not load, or is simple, has none: the builder skips the first and draws the second
+// as it is.
 void prv_componentsOf(FT_Face face, FT_UInt glyph, std::vector<FT_UInt>& components)
 {
     components.clear();

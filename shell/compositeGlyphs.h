@@ -13,8 +13,8 @@
 
 namespace nrender
 {
-// Real fonts nest accents on letters a level or two deep and use a handful of components per
-// glyph; the packaged fonts stay within 2 levels and 4 components.
+// Real fonts nest accents on letters a level or a few deep and use a handful of components per
+// glyph: Open Sans one level and at most 3 components, DejaVu Sans four levels and 10.
 constexpr int kMaxCompositeDepth = 8;
 constexpr uint32_t kMaxCompositeComponents = 64;
 
