@@ -79,16 +79,6 @@ StartUp readStartUpFiles()
     return startUp;
 }
 
-// The lines of a start-up in which both fonts load from `fonts` and the layout is read.
-std::vector<std::string> everythingRead(const std::string& fonts)
-{
-    return {"Found fonts directory: " + fonts,
-            "Attempting to load font: " + fonts + "OpenSans-Regular.ttf",
-            "Successfully loaded font: " + fonts + "OpenSans-Regular.ttf",
-            "Attempting to load FontAwesome font: " + fonts + "fontawesome-webfont.ttf",
-            "Successfully loaded FontAwesome font: " + fonts + "fontawesome-webfont.ttf"};
-}
-
 // Puts a FIFO at `path` just before the code under test opens it. Should that open wait for a
 // writer, a watchdog opens the FIFO for writing a few seconds after the swap, which lets it
 // return: the case then fails instead of hanging.
@@ -171,7 +161,7 @@ struct RaceCase
 
 RaceCase refused(const StartUpDirectory& directory, File file)
 {
-    std::vector<std::string> lines = everythingRead(directory.fonts);
+    std::vector<std::string> lines = fontfixtures::loadedFrom(directory.fonts);
     switch (file)
     {
     case File::TextFont:
@@ -198,7 +188,7 @@ TEST(StartUpFileOpens, EachFileIsOpenedReadOnlyWithoutBlockingOrTakingATerminal)
     StartUpDirectory directory;
     OpenLog opens;
     const StartUp startUp = readStartUpFiles();
-    ASSERT_EQ(startUp.lines, everythingRead(directory.fonts));
+    ASSERT_EQ(startUp.lines, fontfixtures::loadedFrom(directory.fonts));
     ASSERT_TRUE(startUp.layoutKept);
 
     for (const File file : kEachFile)

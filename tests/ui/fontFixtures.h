@@ -2,6 +2,7 @@
 // Font files made at test time from the packaged fonts, each damaged in one way a real damaged
 // or hostile file can be: noise over a table, offsets that point far away, counts that run past
 // the file, a character map without ASCII, a glyph far larger than its font.
+// Also the lines a start-up prints when both fonts load.
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace fontfixtures
 {
@@ -16,6 +18,16 @@ const char* const kOpenSans = "/usr/share/fonts/truetype/open-sans/OpenSans-Regu
 const char* const kFontAwesome = "/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf";
 // The same icons with CFF outlines.
 const char* const kFontAwesomeCff = "/usr/share/fonts/opentype/font-awesome/FontAwesome.otf";
+
+// The five lines of a start-up in which both fonts load from `directory`.
+inline std::vector<std::string> loadedFrom(const std::string& directory)
+{
+    return {"Found fonts directory: " + directory,
+            "Attempting to load font: " + directory + "OpenSans-Regular.ttf",
+            "Successfully loaded font: " + directory + "OpenSans-Regular.ttf",
+            "Attempting to load FontAwesome font: " + directory + "fontawesome-webfont.ttf",
+            "Successfully loaded FontAwesome font: " + directory + "fontawesome-webfont.ttf"};
+}
 
 inline std::string readWhole(const std::string& path)
 {

@@ -28,6 +28,7 @@ namespace
 using fontfixtures::kFontAwesome;
 using fontfixtures::kFontAwesomeCff;
 using fontfixtures::kOpenSans;
+using fontfixtures::loadedFrom;
 using fontfixtures::readWhole;
 constexpr ImWchar kSunIcon = 0xF185;
 
@@ -63,16 +64,6 @@ void makeFontsWith(const fs::path& w, bool textMade, const std::string& made, bo
     if (withOther)
         fs::create_symlink(textMade ? kFontAwesome : kOpenSans,
                            w / "fonts" / (textMade ? "fontawesome-webfont.ttf" : "OpenSans-Regular.ttf"));
-}
-
-// The five lines of a run in which both fonts load from `directory`.
-std::vector<std::string> loadedFrom(const std::string& directory)
-{
-    return {"Found fonts directory: " + directory,
-            "Attempting to load font: " + directory + "OpenSans-Regular.ttf",
-            "Successfully loaded font: " + directory + "OpenSans-Regular.ttf",
-            "Attempting to load FontAwesome font: " + directory + "fontawesome-webfont.ttf",
-            "Successfully loaded FontAwesome font: " + directory + "fontawesome-webfont.ttf"};
 }
 
 // The lines of a run from W/fonts/ in which the text font is not read, the icon font loads.
