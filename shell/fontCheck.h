@@ -51,8 +51,8 @@ constexpr unsigned int kFontBuilderFlags = ImGuiFreeTypeBuilderFlags_ForceAutoHi
 // which the builder's glyph buffers and texture packing do not expect.
 constexpr int kFontExtentPerPixel = 4;
 
-// Processor time the check may spend on one font. The packaged fonts take about 10 ms each,
-// and several times that in a sanitizer build; a font that needs more is one made to stall
+// Processor time the check may spend on one font. The packaged fonts take 2 ms (Open Sans)
+// and 11 ms (Font Awesome), and up to 70 ms in a sanitizer build; a font that needs more is one made to stall
 // start-up, since the atlas build would spend as long again on it.
 constexpr double kFontCheckSeconds = 0.5;
 

@@ -16,7 +16,6 @@ struct Point
 {
     int x = 0;
     int y = 0;
-    bool onCurve = true;
 };
 
 // One component of a composite glyph: another glyph, moved by (dx, dy) font units.
@@ -48,9 +47,7 @@ struct Font
     uint16_t cmapEncoding = 10;
     std::string family = "Korvelantium Test";
     std::string fontProgram;    // fpgm
-    std::string controlProgram; // prep
     size_t cvtEntries = 0;      // cvt: that many zero values
-    uint16_t maxStackElements = 64;
     uint16_t maxFunctionDefs = 0;
     uint16_t advanceWidthMax = 0; // 0: the largest advance of the glyphs, as it should be
 };
@@ -182,7 +179,7 @@ inline std::string glyphData(const Glyph& glyph)
     for (const auto& contour : glyph.contours)
         for (const Point& p : contour)
         {
-            uint8_t flag = p.onCurve ? 0x01 : 0x00;
+            uint8_t flag = 0x01; // on the curve: every outline here is straight lines
             if (p.x == x)
                 flag |= 0x10;
             else
@@ -304,7 +301,7 @@ inline std::string build(const Font& font)
                    std::max(fontBox.xMax, box.xMax), std::max(fontBox.yMax, box.yMax)};
     }
     put32(loca, uint32_t(glyf.size()));
-    maxInstructions = std::max({maxInstructions, font.fontProgram.size(), font.controlProgram.size()});
+    maxInstructions = std::max(maxInstructions, font.fontProgram.size());
     tables["glyf"] = glyf;
     tables["loca"] = loca;
     tables["hmtx"] = hmtx;
@@ -355,7 +352,7 @@ inline std::string build(const Font& font)
     put16(maxp, 16); // storage
     put16(maxp, font.maxFunctionDefs);
     put16(maxp, 0);
-    put16(maxp, font.maxStackElements);
+    put16(maxp, 64); // stack elements
     put16(maxp, uint32_t(maxInstructions));
     put16(maxp, uint32_t(maxComponents));
     put16(maxp, 1);
@@ -369,8 +366,6 @@ inline std::string build(const Font& font)
     tables["post"] = post;
     if (!font.fontProgram.empty())
         tables["fpgm"] = font.fontProgram;
-    if (!font.controlProgram.empty())
-        tables["prep"] = font.controlProgram;
     if (font.cvtEntries > 0)
         tables["cvt "] = std::string(2 * font.cvtEntries, '\0');
 
@@ -397,7 +392,7 @@ inline Glyph zigzag(size_t points)
     Glyph glyph;
     glyph.contours.emplace_back();
     for (size_t i = 0; i < points; ++i)
-        glyph.contours.back().push_back({int(i % 2) * 400, int(i / 2 % 500), true});
+        glyph.contours.back().push_back({int(i % 2) * 400, int(i / 2 % 500)});
     return glyph;
 }
 
