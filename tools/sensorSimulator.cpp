@@ -26,21 +26,41 @@ namespace
 using Clock = std::chrono::steady_clock;
 
 volatile sig_atomic_t stopRequested = 0;
+volatile sig_atomic_t halfLineRequested = 0;
+volatile sig_atomic_t silenceRequested = 0;
 
 void prv_onSignal(int)
 {
     stopRequested = 1;
 }
 
+void prv_onHalfLineSignal(int)
+{
+    halfLineRequested = 1;
+}
+
+void prv_onSilenceSignal(int)
+{
+    silenceRequested = 1;
+}
+
+enum class Pattern
+{
+    Wave,
+    Split,
+    March,
+};
+
 struct Options
 {
     double rate = 15.0;           // lines per second
     unsigned long baud = 0;       // 0: each line in one write, as a USB device delivers it
+    size_t piece = 0;             // with baud: bytes per write; 0: whatever is due
     std::string lineEnd = "\r\n";
     bool malformed = false;
     long stopMidLineAfter = -1;   // lines before the half line; -1: never
     long count = -1;              // lines before exit; -1: until a signal
-    bool split = false;
+    Pattern pattern = Pattern::Wave;
     double left = 20.0;
     double right = 240.0;
     std::string linkDir;
@@ -55,16 +75,22 @@ const char* kUsage =
     "  --rate N            lines per second (default 15)\n"
     "  --baud N            pace the bytes as a UART at N baud would (10 bits per byte);\n"
     "                      default: each line in one write, as a USB serial device does\n"
+    "  --piece N           with --baud: hand the bytes over N at a time (a line's last piece\n"
+    "                      may be shorter), as a USB adapter passes on packets of up to 64\n"
     "  --line-ending E     crlf (default), lf or cr\n"
     "  --malformed         mix in bad lines: 63 and 65 values, LF-only ends, garbage bytes,\n"
     "                      and bursts of several lines in one write, larger than the\n"
     "                      viewer's 256-byte ring\n"
     "  --pattern P         wave (default): distances that move across the zones;\n"
-    "                      split: the left half of the zones --left, the right half --right\n"
+    "                      split: the left half of the zones --left, the right half --right;\n"
+    "                      march: zone (line number % 64) at --left, the others at --right\n"
     "  --left V, --right V distances of the split pattern (default 20 and 240)\n"
     "  --count N           write N lines, then exit\n"
     "  --stop-mid-line-after N\n"
     "                      write N lines, then half a line, then exit\n"
+    "                      (SIGUSR1 does the same at once, whatever the count)\n"
+    "  SIGUSR2             write half of the next line, print \"silent after N lines\", then\n"
+    "                      keep the terminal open and write nothing more until stopped\n"
     "  --link DIR          also make a symbolic link to the terminal in DIR (e.g. /dev, as\n"
     "                      root), so the viewer's device list shows it; removed at exit\n"
     "  --link-name NAME    the link's name, beginning with \"tty\" (default ttyKorvSim)\n"
@@ -81,10 +107,11 @@ bool prv_parseNumber(const char* text, double* value)
 // Returns 0 on success, 2 on a usage error (after printing why).
 int prv_parseOptions(int argc, char** argv, Options* options, bool* helpOnly)
 {
-    enum { kRate = 1, kBaud, kLineEnding, kMalformed, kPattern, kLeft, kRight, kCount, kStopMid, kLink, kLinkName, kHelp };
+    enum { kRate = 1, kBaud, kPiece, kLineEnding, kMalformed, kPattern, kLeft, kRight, kCount, kStopMid, kLink, kLinkName, kHelp };
     static const option longOptions[] = {
         {"rate", required_argument, nullptr, kRate},
         {"baud", required_argument, nullptr, kBaud},
+        {"piece", required_argument, nullptr, kPiece},
         {"line-ending", required_argument, nullptr, kLineEnding},
         {"malformed", no_argument, nullptr, kMalformed},
         {"pattern", required_argument, nullptr, kPattern},
@@ -114,6 +141,11 @@ int prv_parseOptions(int argc, char** argv, Options* options, bool* helpOnly)
                 return std::fprintf(stderr, "--baud wants a rate in bits per second\n"), 2;
             options->baud = static_cast<unsigned long>(number);
             break;
+        case kPiece:
+            if (!prv_parseNumber(optarg, &number) || number < 1.0 || number > 4096.0 || number != std::floor(number))
+                return std::fprintf(stderr, "--piece wants a number of bytes from 1 to 4096\n"), 2;
+            options->piece = static_cast<size_t>(number);
+            break;
         case kLineEnding:
             if (arg == "crlf")
                 options->lineEnd = "\r\n";
@@ -126,9 +158,14 @@ int prv_parseOptions(int argc, char** argv, Options* options, bool* helpOnly)
             break;
         case kMalformed: options->malformed = true; break;
         case kPattern:
-            if (arg != "wave" && arg != "split")
-                return std::fprintf(stderr, "--pattern is wave or split\n"), 2;
-            options->split = arg == "split";
+            if (arg == "wave")
+                options->pattern = Pattern::Wave;
+            else if (arg == "split")
+                options->pattern = Pattern::Split;
+            else if (arg == "march")
+                options->pattern = Pattern::March;
+            else
+                return std::fprintf(stderr, "--pattern is wave, split or march\n"), 2;
             break;
         case kLeft:
         case kRight:
@@ -163,8 +200,10 @@ double prv_distance(const Options& options, long seq, int zone)
 {
     const int row = zone / kToFColumns;
     const int column = zone % kToFColumns;
-    if (options.split)
+    if (options.pattern == Pattern::Split)
         return column < kToFColumns / 2 ? options.left : options.right;
+    if (options.pattern == Pattern::March)
+        return zone == seq % kValuesPerFrame ? options.left : options.right;
     const double t = static_cast<double>(seq) / 15.0;
     const double wave = 0.5 + 0.5 * std::sin(t * 2.0 + 0.8 * row + 0.6 * column);
     const double cx = 3.5 + 2.5 * std::cos(t * 0.9);
@@ -276,15 +315,16 @@ public:
     std::string path;
 };
 
-// Sleeps until `when`; false when a signal asks to stop.
-bool prv_sleepUntil(Clock::time_point when)
+// Sleeps until `when`; false when a signal asks to stop. Between lines a request for the half
+// line cuts the sleep short too, so it is served at once.
+bool prv_sleepUntil(Clock::time_point when, bool betweenLines = false)
 {
-    while (!stopRequested && Clock::now() < when)
+    while (!stopRequested && !(betweenLines && (halfLineRequested || silenceRequested)) && Clock::now() < when)
         std::this_thread::sleep_for(std::min<Clock::duration>(when - Clock::now(), std::chrono::milliseconds(20)));
     return !stopRequested;
 }
 
-// One line out: at once, or paced byte by byte at the chosen baud rate.
+// One line out: at once, or paced at the chosen baud rate, byte by byte or in pieces.
 void prv_send(Terminal& terminal, const Options& options, const std::string& bytes)
 {
     if (options.baud == 0)
@@ -293,21 +333,29 @@ void prv_send(Terminal& terminal, const Options& options, const std::string& byt
         return;
     }
     const double bytesPerSecond = static_cast<double>(options.baud) / 10.0; // start, 8 data, stop
+    // Byte n of the line (from 0) is off the wire by this time.
     const auto start = Clock::now();
+    const auto wireTime = [&](size_t n) {
+        return start + std::chrono::duration_cast<Clock::duration>(
+                           std::chrono::duration<double>(static_cast<double>(n) / bytesPerSecond));
+    };
     size_t sent = 0;
     while (sent < bytes.size() && !stopRequested)
     {
-        // Whatever is due by now, at least one byte; then wait for the next byte's time.
+        // Whatever is due by now, at least one byte, or in pieces each piece once all of it
+        // is. Then wait until the next byte, or the next piece, is due.
         const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-        size_t due = static_cast<size_t>(elapsed * bytesPerSecond) + 1;
-        due = std::min(due, bytes.size());
-        if (due > sent)
+        size_t due = std::min(static_cast<size_t>(elapsed * bytesPerSecond) + 1, bytes.size());
+        while (due > sent)
         {
-            terminal.write(bytes.data() + sent, due - sent);
-            sent = due;
+            const size_t n = options.piece == 0 ? due - sent : std::min(options.piece, bytes.size() - sent);
+            if (sent + n > due)
+                break; // the piece is not all off the wire yet
+            terminal.write(bytes.data() + sent, n);
+            sent += n;
         }
-        prv_sleepUntil(start + std::chrono::duration_cast<Clock::duration>(
-                                   std::chrono::duration<double>(static_cast<double>(sent) / bytesPerSecond)));
+        const size_t next = options.piece == 0 ? sent : std::min(sent + options.piece, bytes.size()) - 1;
+        prv_sleepUntil(wireTime(next));
     }
 }
 
@@ -337,6 +385,12 @@ int main(int argc, char** argv)
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGHUP, &action, nullptr);
+    struct sigaction halfLine{};
+    halfLine.sa_handler = prv_onHalfLineSignal;
+    sigaction(SIGUSR1, &halfLine, nullptr);
+    struct sigaction silence{};
+    silence.sa_handler = prv_onSilenceSignal;
+    sigaction(SIGUSR2, &silence, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
     Terminal terminal;
@@ -366,11 +420,22 @@ int main(int argc, char** argv)
     auto next = Clock::now();
     for (long seq = 0; !stopRequested; ++seq)
     {
-        if (options.stopMidLineAfter >= 0 && seq == options.stopMidLineAfter)
+        if ((options.stopMidLineAfter >= 0 && seq == options.stopMidLineAfter) || halfLineRequested)
         {
             const std::string line = prv_lineBytes(options, seq);
             prv_send(terminal, options, line.substr(0, line.size() / 2));
             prv_letReaderCatchUp(terminal);
+            break;
+        }
+        if (silenceRequested)
+        {
+            // As a sensor that stops in the middle of a line but stays plugged in.
+            const std::string line = prv_lineBytes(options, seq);
+            prv_send(terminal, options, line.substr(0, line.size() / 2));
+            std::printf("silent after %ld lines\n", seq);
+            std::fflush(stdout);
+            while (!stopRequested)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
             break;
         }
         if (options.count >= 0 && seq == options.count)
@@ -382,7 +447,7 @@ int main(int argc, char** argv)
         next += period;
         if (Clock::now() > next + std::chrono::seconds(1))
             next = Clock::now(); // far behind (paced slower than the rate): do not rush to catch up
-        prv_sleepUntil(next);
+        prv_sleepUntil(next, true);
     }
 
     if (!linkPath.empty())
