@@ -11,6 +11,7 @@ column for the frames, headers and buttons that stand out from the window backgr
 
 Usage: endToEnd.py <korvelantium> <build dir>; exit 77 when not root (namespaces need it).
 """
+import signal
 import sys
 import time
 
@@ -28,6 +29,10 @@ LAYOUT = layout_text((
     ("Korvelantium - 2D Heat Map", HEAT),
     ("Korvelantium - 3D Voxel Grid", VOXEL),
 ))
+
+
+# About 20 s of the malformed simulator at 200 lines a second.
+MALFORMED_BYTES = 1500 * 1000
 
 
 def blueish(p):
@@ -93,8 +98,7 @@ def run(s):
     wait_for(lambda: len(settings_bands(s)) == 6, "no device yet: the serial section shows its three combos and no button")
 
     # 1-3: device listed, 115200 picked, port opened, frames shown.
-    s.start_simulator("--pattern", "split", "--left", "20", "--right", "240", "--rate", "15",
-                      "--stop-mid-line-after", "600")
+    s.start_simulator("--pattern", "split", "--left", "20", "--right", "240", "--rate", "15")
     wait_for(lambda: len(settings_bands(s)) == 8, "the simulated device shows up in the \"COM Port\" combo")
     open_port(s, pick_baud=True)
     wait_for(lambda: views_shown(s), "Performance, heat map and voxel windows are drawn with coloured points")
@@ -130,6 +134,7 @@ def run(s):
     # 6: the sensor stops in the middle of a line and goes away, as one pulled out: its terminal
     # hangs up. The viewer lets go of the device by itself and keeps running; the sensor back
     # under the same name opens with one click.
+    s.simulator.send_signal(signal.SIGUSR1)  # half a line, then gone
     s.simulator.wait(120)
     gone = time.time()
     wait_for(lambda: views_gone(s), "the views go away when the sensor's terminal hangs up")
@@ -154,11 +159,15 @@ def run(s):
     perf = wait_for(lambda: counted(s.shot().bands(perf_x, PERF), 10), "reopened at level 4: Performance shows the interpolation slider")
     s.click(perf_x + 4, centre(perf[5]))  # "High-Res 3D Mode" off
     wait_for(lambda: len(s.shot().bands(perf_x, PERF)) == 9, "high-resolution mode switched off again")
-    time.sleep(5)
+    # Measured over an amount of input and of frames, not of time: on a loaded machine both
+    # come more slowly, and the check is about what the viewer was given.
+    s.frames(60)
     rss_start = s.rss_kib()
-    time.sleep(20)
+    sent = s.simulator_bytes()
+    wait_for(lambda: s.simulator_bytes() - sent >= MALFORMED_BYTES, "%d kB of malformed input sent" % (MALFORMED_BYTES // 1000))
+    s.frames(100)
     rss_end = s.rss_kib()
-    check(s.viewer.poll() is None, "malformed input for 20 s: the viewer is still running")
+    check(s.viewer.poll() is None, "after the malformed input the viewer is still running")
     check(rss_end - rss_start < 4 * 1024, "memory flat under malformed input (%d -> %d KiB)" % (rss_start, rss_end))
     s.click(SETTINGS[0] + 40, centre(settings_bands(s)[1]))  # "Light Theme"
     wait_for(lambda: s.shot().px(SETTINGS[0] + 4, SETTINGS[1] + 200) == (255, 255, 255), "still responsive: \"Light Theme\" applies")

@@ -26,13 +26,13 @@ for kind in fifo sparse; do
 
     start_viewer
     # Generous: the sanitizer build starts several times slower.
-    win=$(wait_for_window 60) || exit 1
+    win=$(wait_for_window 180) || exit 1
     # Without a layout the Settings window sits at the UI library's first-use place.
-    wait_for_settings_drawn 60
+    wait_for_settings_drawn 180
     grep -qxF "$warning" "$KORV_WORKDIR/viewer.out" ||
         fail "$kind: no line \"$warning\"; stdout: $(cat "$KORV_WORKDIR/viewer.out")"
     /usr/bin/python3 "$GUI_DIR/send_close_request.py" "$win" || fail "could not send the close request"
-    wait_for_exit 10
+    wait_for_exit 120
     [ "$VIEWER_STATUS" -eq 0 ] ||
         fail "$kind: exit status $VIEWER_STATUS after close request: $(cat "$KORV_WORKDIR/viewer.err")"
     [ "$(identity)" = "$before" ] || fail "$kind: imgui.ini changed: was \"$before\", now \"$(identity)\""

@@ -6,7 +6,7 @@ source "$(dirname "$0")/gui_lib.sh"
 gui_setup "$1" "$2"
 
 start_viewer
-win=$(wait_for_window 60) || exit 1
+win=$(wait_for_window 180) || exit 1
 # Keep the pointer away from the window so nothing is drawn hovered.
 xdotool mousemove --window "$win" 900 650
 
@@ -14,9 +14,9 @@ xdotool mousemove --window "$win" 900 650
 # A mapped window may not have drawn its first frames yet (the sanitizer build starts slowly).
 # Without the window there is no theme to check, and that is a failure, not a pass.
 shot="$KORV_WORKDIR/dark.png"
-if ! wait_until 60 screen_shows "$shot" 66 140 "26 26 26" 2; then
+if ! wait_until 180 screen_shows "$shot" 66 140 "26 26 26" 2; then
     cp "$shot" /tmp/korv-themes-failure.png 2>/dev/null
-    fail "no Settings window at (60,60) within 60 s: (66,140) is $SEEN, expected about 26 26 26 (dark window background); screenshot at /tmp/korv-themes-failure.png"
+    fail "no Settings window at (60,60) within 180 s: (66,140) is $SEEN, expected about 26 26 26 (dark window background); screenshot at /tmp/korv-themes-failure.png"
 fi
 
 rgb=$(pixel "$shot" 1000 700)
@@ -38,26 +38,26 @@ gap=$(echo "$row" | find_run 26 6 3)
 read -r gap_start gap_len <<<"$gap"
 dark_x=$((76 + gap_start + gap_len + 8))
 
-# The pauses let the viewer's frames see the pointer over the button before the press and the
-# release before it moves away.
+# The pointer stays on the button until the viewer has drawn the frames that take the press and
+# the release, then moves away.
 click()
 {
-    xdotool mousemove --window "$win" "$1" "$2" sleep 0.3 click 1 sleep 0.3 mousemove --window "$win" 900 650
+    /usr/bin/python3 "$GUI_DIR/frameInput.py" click "$win" "$1" "$2" 900 650 || fail "click at ($1,$2) not taken"
 }
 
 click 80 "$button_y"
 shot="$KORV_WORKDIR/light.png"
-wait_until 30 screen_shows "$shot" 66 "$button_y" "255 255 255" 3 ||
+wait_until 180 screen_shows "$shot" 66 "$button_y" "255 255 255" 3 ||
     fail "after Light Theme the Settings background is $SEEN, expected white"
 rgb=$(pixel "$shot" 1000 700)
 near "$rgb" "51 51 51" 2 || fail "the clear colour changed with the theme: $rgb"
 
 click "$dark_x" "$button_y"
 shot="$KORV_WORKDIR/dark-again.png"
-wait_until 30 screen_shows "$shot" 66 "$button_y" "26 26 26" 2 ||
+wait_until 180 screen_shows "$shot" 66 "$button_y" "26 26 26" 2 ||
     fail "after Dark Theme the Settings background is $SEEN, expected about 26 26 26"
 
 /usr/bin/python3 "$GUI_DIR/send_close_request.py" "$win"
-wait_for_exit 10
+wait_for_exit 120
 [ "$VIEWER_STATUS" -eq 0 ] || fail "exit status $VIEWER_STATUS"
 exit 0

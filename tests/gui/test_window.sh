@@ -6,7 +6,7 @@ gui_setup "$1" "$2"
 
 start_viewer
 # Generous: the sanitizer build starts several times slower.
-ids=$(wait_for_window 60) || exit 1
+ids=$(wait_for_window 180) || exit 1
 [ "$(echo "$ids" | wc -l)" -eq 1 ] || fail "expected one window, got: $ids"
 win=$ids
 
@@ -16,7 +16,7 @@ geometry=$(xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p')
 # A mapped window shows its clear colour once its first frames have reached the screen.
 # Bottom right of the window: no UI window is placed there on first use.
 shot="$KORV_WORKDIR/shot.png"
-wait_until 60 screen_shows "$shot" 1000 700 "51 51 51" 2 ||
+wait_until 180 screen_shows "$shot" 1000 700 "51 51 51" 2 ||
     fail "background at (1000,700) is $SEEN, expected about 51 51 51"
 
 # A size change redraws from inside the size notification; the viewer must keep going and
@@ -27,7 +27,7 @@ resized()
     geometry=$(xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p')
     [ "$geometry" = "800x600" ]
 }
-wait_until 30 resized || fail "window is $geometry after resizing, expected 800x600"
+wait_until 180 resized || fail "window is $geometry after resizing, expected 800x600"
 kill -0 "$VIEWER_PID" 2>/dev/null || fail "viewer ended on resize: $(cat "$KORV_WORKDIR/viewer.err")"
 outside=""
 cleared_and_shrunk()
@@ -36,12 +36,12 @@ cleared_and_shrunk()
     outside=$(pixel "$shot" 900 650)
     ! near "$outside" "51 51 51" 2
 }
-wait_until 30 cleared_and_shrunk ||
+wait_until 180 cleared_and_shrunk ||
     fail "after shrinking to 800x600: (790,590) is $SEEN, expected about 51 51 51; (900,650) is $outside, expected the screen outside the window"
 
 /usr/bin/python3 "$GUI_DIR/send_close_request.py" "$win" || fail "could not send the close request"
 start_ms=$(date +%s%3N)
-wait_for_exit 5
+wait_for_exit 120
 elapsed=$(( $(date +%s%3N) - start_ms ))
 [ "$VIEWER_STATUS" -eq 0 ] || fail "exit status $VIEWER_STATUS after close request: $(cat "$KORV_WORKDIR/viewer.err")"
 echo "closed with status 0 after ${elapsed} ms"

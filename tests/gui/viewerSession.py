@@ -19,6 +19,8 @@ import time
 
 from Xlib import X, display, protocol
 
+from frameInput import FrameInput, ViewerGone
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCREEN_W, SCREEN_H = 1280, 800
 DEVICE_LINK = "ttyKorvSim"
@@ -36,9 +38,10 @@ def check(condition, message):
     print("ok: " + message, flush=True)
 
 
-def wait_for(predicate, what, timeout=30):
+def wait_for(predicate, what, timeout=180):
     """Asks the predicate until it holds and returns what it gave; a screen changes only once
-    the viewer has drawn the frames that change it, which on a loaded machine takes a while."""
+    the viewer has drawn the frames that change it, which on a loaded machine takes a while:
+    the bound is for a viewer that never gets there, not for a slow one."""
     deadline = time.time() + timeout
     while time.time() < deadline:
         result = predicate()
@@ -86,6 +89,7 @@ class Session:
         self.origin = (0, 0)
         self.workdir = tempfile.mkdtemp(prefix="korv-gui-")
         self.viewer_log = None
+        self.input = None
 
     # ---- processes -------------------------------------------------------------------
     def start_xvfb(self):
@@ -121,12 +125,13 @@ class Session:
                              capture_output=True, text=True, check=True).stdout
         values = dict(line.split("=") for line in geo.split())
         self.origin = (int(values["X"]), int(values["Y"]))
+        self.input = FrameInput(self.display_name, self.window)
 
     def layout_path(self):
         return os.path.join(self.workdir, "imgui.ini")
 
     def wait_for_window(self):
-        deadline = time.time() + 60
+        deadline = time.time() + 180
         while time.time() < deadline:
             if self.viewer.poll() is not None:
                 raise Failure("viewer exited early with status %s" % self.viewer.returncode)
@@ -145,7 +150,7 @@ class Session:
         # Its first line is the terminal's path, as the viewer's namespace names it.
         self.simulator_terminal = self.simulator.stdout.readline().strip()
         link = "/proc/%d/root/dev/%s" % (self.viewer.pid, DEVICE_LINK)
-        deadline = time.time() + 15
+        deadline = time.time() + 120
         while not os.path.lexists(link):
             if time.time() > deadline or self.simulator.poll() is not None:
                 raise Failure("the simulator did not link its device")
@@ -154,7 +159,15 @@ class Session:
     def stop_simulator(self):
         if self.simulator and self.simulator.poll() is None:
             self.simulator.send_signal(signal.SIGTERM)
-            self.simulator.wait(10)
+            self.simulator.wait(120)
+
+    def simulator_bytes(self):
+        """Bytes the simulator has written so far (its terminal's lines, and a little output)."""
+        with open("/proc/%d/io" % self.simulator.pid) as f:
+            for line in f:
+                if line.startswith("wchar:"):
+                    return int(line.split()[1])
+        raise Failure("no wchar for the simulator")
 
     def holds(self, path):
         """Whether the viewer has a descriptor open on `path` (also once the device is gone)."""
@@ -178,11 +191,13 @@ class Session:
         """A close request; returns the viewer's exit status."""
         self.close_request()
         try:
-            return self.viewer.wait(10)
+            return self.viewer.wait(120)
         except subprocess.TimeoutExpired:
             raise Failure("the viewer did not end after the close request")
 
     def cleanup(self):
+        if self.input:
+            self.input.close()
         for p in reversed(self.procs):
             if p.poll() is None:
                 p.kill()
@@ -206,17 +221,19 @@ class Session:
             pass
 
     # ---- input and screen --------------------------------------------------------------
-    def click(self, x, y):
-        ox, oy = self.origin
-        subprocess.run(["xdotool", "mousemove", str(ox + int(x)), str(oy + int(y)), "click", "1"], check=True)
-        time.sleep(0.6)
-        self.park_mouse()
+    PARK = (1010, 710)  # an empty host area of the window: no widget shows its hovered colour
 
-    def park_mouse(self, at=(1010, 710)):
-        # Over an empty host area of the window, so no widget shows its hovered colour.
-        ox, oy = self.origin
-        subprocess.run(["xdotool", "mousemove", str(ox + at[0]), str(oy + at[1])], check=True)
-        time.sleep(0.4)
+    def click(self, x, y):
+        """A left click as the viewer takes it: the pointer stays on (x, y) until the frames that
+        take the press and the release are drawn, then goes back to its parking place."""
+        self.input.click(x, y, park=self.PARK)
+
+    def park_mouse(self):
+        self.input.move(*self.PARK)
+
+    def frames(self, count):
+        """Waits until the viewer has drawn `count` more frames."""
+        self.input.frames(count)
 
     def shot(self):
         raw = subprocess.run(["import", "-display", self.display_name, "-window", "root", "-depth", "8", "rgb:-"],
@@ -285,7 +302,7 @@ def main(name, run):
     s = Session(sys.argv[1], sys.argv[2])
     try:
         run(s)
-    except Failure as e:
+    except (Failure, ViewerGone) as e:
         print("FAIL: %s" % e, flush=True)
         s.report_failure(name)
         return 1
