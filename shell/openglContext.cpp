@@ -1,6 +1,7 @@
 #include "shell/openglContext.h"
 
 #include <cstdio>
+#include <string>
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -13,6 +14,24 @@ namespace nrender
 // Window size as this layer knows it; read only through getWindowSize.
 static unsigned short usWindowWidth_m = 0;
 static unsigned short usWindowHeight_m = 0;
+
+// What GLFW last reported going wrong, such as "X11: The DISPLAY environment variable is
+// missing": its init and window creation return only a null, and the cause comes this way.
+static std::string sLastGlfwError_m;
+
+static void prv_onGlfwError(int, const char* description)
+{
+    sLastGlfwError_m = description != nullptr ? description : "";
+}
+
+// The failure line with GLFW's own reason after it, when it gave one.
+static void prv_reportGlfwFailure(const char* what)
+{
+    if (sLastGlfwError_m.empty())
+        std::fprintf(stderr, "%s\n", what);
+    else
+        std::fprintf(stderr, "%s: %s\n", what, sLastGlfwError_m.c_str());
+}
 
 // GLFW reaches the window through the user pointer that init sets before installing these.
 static nwindow::IWindow* prv_windowOf(GLFWwindow* glfwWindow)
@@ -49,9 +68,11 @@ int OpenGLContext::init(nwindow::IWindow* newWindow)
 {
     window = newWindow;
 
+    // Installed first: a missing display is reported while glfwInit runs.
+    glfwSetErrorCallback(prv_onGlfwError);
     if (!glfwInit())
     {
-        std::fputs("Error: GLFW Window couldn't be initialized\n", stderr);
+        prv_reportGlfwFailure("Error: GLFW Window couldn't be initialized");
         return 5;
     }
 
@@ -67,7 +88,7 @@ int OpenGLContext::init(nwindow::IWindow* newWindow)
     window->setNativeWindow(glfwWindow);
     if (glfwWindow == nullptr)
     {
-        std::fputs("Error: GLFW Window couldn't be created\n", stderr);
+        prv_reportGlfwFailure("Error: GLFW Window couldn't be created");
         return 5;
     }
 

@@ -13,7 +13,8 @@ SceneView::SceneView()
     frameBuffer = std::make_unique<nrender::OpenGLFrameBuffer>();
     frameBuffer->createBuffers(595, 842);
 
-    // A missing or broken shader file is reported by the loader and does not stop start-up.
+    // A shader file that cannot be read is named on the console and compiles as empty, and the
+    // compiler's complaint is printed; neither stops start-up.
     shader = std::make_unique<nshaders::Shader>();
     shader->load("shader/trivs.shader", "shader/trifs.shader");
 

@@ -19,9 +19,9 @@ class Shader
 {
 public:
     // Reads both files, compiles, links and validates. A file that is not a regular file of at
-    // most kMaxShaderFileBytes, or cannot be read, reads as empty; a file is opened only once
-    // it is seen to be a regular one (shell/regularFile.h). Compile failures are printed; link
-    // failures are not looked at. Always returns true.
+    // most kMaxShaderFileBytes, or cannot be read, reads as empty, with a line naming it; a file
+    // is opened only once it is seen to be a regular one (shell/regularFile.h). Compile failures
+    // are printed; link failures are not looked at. Always returns true.
     bool load(const std::string& vertexShaderFile, const std::string& fragmentShaderFile);
     // A new shader object of `type`, compiled or not; prints the log when the compile fails.
     unsigned int getCompiledShader(unsigned int type, const std::string& source);

@@ -51,6 +51,13 @@ std::string compilerLog(GLenum type, const std::string& source)
     glDeleteShader(shader);
     return std::string(log.c_str());
 }
+
+// The line for a shader file that gives no source.
+std::string unreadLine(const std::string& path, const char* why)
+{
+    return "Error reading shader file: " + path + " (" + why + ")\n";
+}
+constexpr const char* kNotRegular = "not a regular file of at most 1 MiB";
 } // namespace
 
 using ShaderTest = GLContextTest;
@@ -77,7 +84,9 @@ TEST_F(ShaderTest, MissingFilesStillGiveAProgram)
     const std::string printed = err.text();
     EXPECT_NE(shader.getProgramId(), 0u);
     EXPECT_TRUE(glIsProgram(shader.getProgramId()));
-    EXPECT_EQ(printed.find("/nonexistent"), std::string::npos) << "no message names a file";
+    // Both files are named, before whatever the compiler says of the empty sources.
+    const std::string named = unreadLine("/nonexistent/trivs.shader", "missing") + unreadLine("/nonexistent/trifs.shader", "missing");
+    EXPECT_EQ(printed.substr(0, named.size()), named);
     shader.unload();
     EXPECT_NE(shader.getProgramId(), 0u) << "unload keeps the name";
 }
@@ -106,7 +115,7 @@ TEST_F(ShaderTest, DirectoryInPlaceOfAShaderFileReadsAsEmptySource)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const std::string expected = "Compile error in shader: " + compilerLog(c.emptyStage, "") + "\n";
+        const std::string expected = unreadLine(dir, kNotRegular) + "Compile error in shader: " + compilerLog(c.emptyStage, "") + "\n";
         nshaders::Shader shader;
         StderrCapture err;
         EXPECT_TRUE(shader.load(c.vertexFile, c.fragmentFile));
@@ -127,10 +136,10 @@ TEST_F(ShaderTest, ShaderFileOverTheBoundReadsAsEmptySource)
     {
         const char* name;
         off_t size;
-        std::string printed;
+        bool refused;
     } cases[] = {
-        {"exactly at the bound", nshaders::kMaxShaderFileBytes, ""},
-        {"one byte over the bound", nshaders::kMaxShaderFileBytes + 1, emptySourceError},
+        {"exactly at the bound", nshaders::kMaxShaderFileBytes, false},
+        {"one byte over the bound", nshaders::kMaxShaderFileBytes + 1, true},
     };
     for (const auto& c : cases)
     {
@@ -140,7 +149,7 @@ TEST_F(ShaderTest, ShaderFileOverTheBoundReadsAsEmptySource)
         nshaders::Shader shader;
         StderrCapture err;
         EXPECT_TRUE(shader.load(kVertexFile, fragmentFile));
-        EXPECT_EQ(err.text(), c.printed);
+        EXPECT_EQ(err.text(), c.refused ? unreadLine(fragmentFile, kNotRegular) + emptySourceError : "");
         shader.unload();
         std::remove(fragmentFile.c_str());
     }
@@ -160,7 +169,7 @@ TEST_F(ShaderTest, TerminalInAShaderFilesPlaceIsNeverOpened)
     ASSERT_EQ(symlink(terminal, vertexFile.c_str()), 0);
     const int opens = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(inotify_add_watch(opens, terminal, IN_OPEN), 0);
-    const std::string expected = "Compile error in shader: " + compilerLog(GL_VERTEX_SHADER, "") + "\n";
+    const std::string expected = unreadLine(vertexFile, kNotRegular) + "Compile error in shader: " + compilerLog(GL_VERTEX_SHADER, "") + "\n";
 
     nshaders::Shader shader;
     StderrCapture err;
