@@ -1,15 +1,18 @@
 #!/usr/bin/python3
 """The first start as a new user meets it: the starter layout the build places as imgui.ini,
 a port opened on the simulated sensor, and the four windows side by side on screen inside the
-1024 x 720 window, none covering another, with the heat map's 64 cells carrying their labels.
+1024 x 720 window, none covering another, every control of "Performance" and "Settings" in view
+without scrolling (also once an unplug has added its message), and the heat map's 64 cells
+carrying their labels.
 
 Usage: starterLayout.py <korvelantium> <build dir>; exit 77 when not root (namespaces need it).
 """
 import os
+import signal
 import sys
 
 import viewerSession
-from viewerSession import HERE, centre, check, counted, read_layout, wait_for
+from viewerSession import HERE, TITLE_H, centre, check, counted, read_layout, wait_for
 
 STARTER = os.path.join(HERE, "..", "..", "shell", "starterLayout.ini")
 NAMES = ("Settings", "Performance", "Korvelantium - 2D Heat Map", "Korvelantium - 3D Voxel Grid")
@@ -17,6 +20,8 @@ WINDOW_W, WINDOW_H = 1024, 720
 CLEAR = (51, 51, 51)  # the render context's clear colour, where no UI window is
 CORNER = 14  # windows have rounded corners (radius 11.5): edge checks keep clear of them
 LINE_H = 17 + 5.5  # one text line and the item spacing
+PADDING = 12  # the window padding of the themes
+SCROLLBAR_W = 11  # the themes' scroll bar is 11.6 px wide, along the window's right edge
 
 
 def overlaps(a, b):
@@ -39,8 +44,6 @@ def check_geometry(windows):
     for i, a in enumerate(NAMES):
         for b in NAMES[i + 1:]:
             check(not overlaps(windows[a], windows[b]), "%s and %s do not overlap" % (a, b))
-    check(windows["Performance"] == (10, 10, 200, 280), "Performance keeps its own first place, (10, 10) 200 x 280")
-    check(windows["Settings"][2] >= 400 and windows["Settings"][3] >= 330, "Settings is at least 400 x 330")
     voxel = windows["Korvelantium - 3D Voxel Grid"]
     check(voxel[2] >= 290 and voxel[3] >= 290, "the voxel window is at least 290 x 290")
 
@@ -73,6 +76,23 @@ def edges_covered(shot, rects):
         ring += [(x + w - 3, py) for py in range(y + CORNER, y + h - CORNER, 4)]
         bad += [p for p in ring if near(shot.px(*p), CLEAR)]
     return bad
+
+
+def scroll_bar(shot, rect):
+    """Whether the window shows a scroll bar: anything but its background in a column inside
+    the scroll bar's strip, which no widget reaches (they stop at the window padding)."""
+    x, y, w, h = rect
+    column = x + w - SCROLLBAR_W // 2 - 1
+    bg = shot.px(x + 4, y + h // 2)
+    return any(max(abs(a - b) for a, b in zip(shot.px(column, py), bg)) > 6
+               for py in range(y + TITLE_H, y + h - CORNER))
+
+
+def all_in_view(shot, rect, bands, spare_lines=0):
+    """No scroll bar, and below the last band the window padding and `spare_lines` more text
+    lines still fit: every control is in view and nothing needs scrolling."""
+    x, y, w, h = rect
+    return not scroll_bar(shot, rect) and bands[-1][1] + spare_lines * LINE_H + PADDING <= y + h
 
 
 def saturated(p):
@@ -124,6 +144,7 @@ def run(s):
     windows = read_layout(starter)
     check_geometry(windows)
     settings = windows["Settings"]
+    perf = windows["Performance"]
     heat = windows["Korvelantium - 2D Heat Map"]
 
     s.start_xvfb()
@@ -135,22 +156,36 @@ def run(s):
     # General header, theme buttons, serial header, port, baud, stop bits, parity, open button.
     bands = wait_for(lambda: counted(s.shot().bands(column, settings), 8),
                      "Settings lists the simulated device and offers \"Open COM Port\"")
-    button = bands[7]
     # A message that opening failed takes one more line under the button.
-    check(button[1] + LINE_H + 12 <= settings[1] + settings[3],
-          "below \"Open COM Port\" a message line still fits inside Settings")
-    s.click(settings[0] + 30, centre(button))
+    check(all_in_view(s.shot(), settings, bands, spare_lines=1),
+          "Settings shows all of its controls, and a message line still fits below \"Open COM Port\"")
+    s.click(settings[0] + 30, centre(bands[7]))
 
     def views_shown():
         return heat_map_cells(s.shot(), heat) == (8, 8, 64)
 
     wait_for(views_shown, "the heat map shows 8 x 8 cells, each with its label")
     shot = s.shot()
+    # Rotation, 3D, range and high-resolution switches, the Min and Max sliders and three point
+    # sliders: all of them with the high-resolution rows off, as at the first start.
+    bands = shot.bands(perf[0] + 16, perf)
+    check(len(bands) == 9 and all_in_view(shot, perf, bands),
+          "Performance shows all of its controls without scrolling (%d, last %s)" % (len(bands), bands[-1:]))
     rects = [windows[name] for name in NAMES]
     bad = edges_clear(shot, rects)
     check(not bad, "nothing is drawn past any window's edge (%d stray pixels, first %s)" % (len(bad), bad[:3]))
     bad = edges_covered(shot, rects)
     check(not bad, "each window fills its own place (%d uncovered edge pixels, first %s)" % (len(bad), bad[:3]))
+
+    # Unplugged, then back: the loss message stands above "Open COM Port" and still everything
+    # fits, with room for an open-failure message under the button.
+    s.simulator.send_signal(signal.SIGUSR1)
+    s.simulator.wait(120)
+    wait_for(lambda: len(s.shot().bands(column, settings)) == 6, "the views go when the sensor is unplugged")
+    s.start_simulator("--pattern", "split", "--rate", "15")
+    bands = wait_for(lambda: counted(s.shot().bands(column, settings), 8), "the sensor is listed again")
+    check(all_in_view(s.shot(), settings, bands, spare_lines=1),
+          "with the loss message Settings still shows everything, and a message line fits below the button")
 
     s.stop_simulator()
     check(s.close_and_wait() == 0, "a close request ends the viewer with status 0")
