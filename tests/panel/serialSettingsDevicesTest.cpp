@@ -6,7 +6,7 @@
 #include <fstream>
 #include <set>
 
-#include "ui/serialSettingsFixture.h"
+#include "panel/serialSettingsFixture.h"
 
 namespace
 {

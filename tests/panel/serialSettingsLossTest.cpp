@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "seams/sensorSeam.h"
-#include "ui/serialSettingsFixture.h"
+#include "panel/serialSettingsFixture.h"
 
 namespace
 {

@@ -14,7 +14,6 @@
 
 #include "sensor/serialComms.h"
 #include "sensor/serialSettings.h"
-#include "shell/imguiCustomThemes.h"
 #include "ui/widgetProbe.h"
 
 struct OpenCall
@@ -51,7 +50,6 @@ class SerialPanelTest : public testing::Test
 protected:
     SerialPanelTest()
     {
-        SetImGuiStyleKorvelantiumDark(ImGui::GetStyle());
         char pattern[] = "/dev/shm/korv-ports-XXXXXX";
         devices = mkdtemp(pattern);
         char name[128] = {};
