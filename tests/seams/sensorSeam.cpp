@@ -1,6 +1,7 @@
 #include "seams/sensorSeam.h"
 
 #include "sensor/serialReader.h"
+#include "sensor/tofHandoff.h"
 #include "sensor/tofLineParser.h"
 
 namespace sensorSeam
@@ -10,8 +11,7 @@ void resetParser()
     while (!circularBuffer.isEmpty())
         circularBuffer.pop();
     lineParser = LineParserState{};
-    std::lock_guard<std::mutex> lock(bufferMutex);
-    floatData.clear();
+    dropLatestFrame();
 }
 
 void rearmReaderThread()

@@ -20,7 +20,7 @@ TEST_F(SensorPty, StopBeforeTheFirstPassEndsTheThreadWithoutAPass)
     reader.join();
     sensorSeam::rearmReaderThread();
     EXPECT_EQ(queued(), kShortLine.size()) << "a pass was made";
-    EXPECT_TRUE(floatDataSnapshot().empty());
+    EXPECT_TRUE(handedFrame().empty());
 }
 
 TEST_F(SensorPty, RunningReaderHandsOutEachLineAndStopsWhenAsked)
@@ -92,7 +92,7 @@ TEST_F(SensorPty, EveryLineLargerThanTheRingBecomesAFrame)
                 break;
             if (readSerialData() == QEL_FRAME_READY)
             {
-                const std::vector<float> values = floatDataSnapshot();
+                const std::vector<float> values = handedFrame();
                 allInOrder = allInOrder && values.size() == kValuesPerFrame && values[0] == sensorValue(frames, 0) &&
                              values[63] == sensorValue(frames, 63);
                 ++frames;

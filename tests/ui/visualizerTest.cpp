@@ -388,7 +388,7 @@ protected:
         publish(filled(1.0f));
         DistanceMatrix probe{};
         ASSERT_TRUE(getToFData(probe)) << "the sensor link's hand-off gives no frame";
-        setSensorValues({});
+        withdraw();
     }
 };
 
@@ -430,8 +430,8 @@ TEST_F(VisualizerIntake, TakesAFrameOnlyWithThePortOpenAndTheLockFree)
     EXPECT_TRUE(dataMutex.try_lock()) << "released after the call";
     dataMutex.unlock();
 
-    // Not exactly 64 values: nothing taken, the previous matrix stays.
-    setSensorValues({1.0f, 2.0f});
+    // No frame in the hand-off: nothing taken, the previous matrix stays.
+    withdraw();
     plotFrame();
     EXPECT_EQ(visualizerState().currentTofData, m);
 }
@@ -468,7 +468,7 @@ TEST_F(VisualizerIntake, AutomaticRangeFromEachTakenMatrix)
         EXPECT_EQ(visualizerState().maxDist, c.maxDist);
     }
     // The range changes only when a matrix is taken.
-    setSensorValues({});
+    withdraw();
     visualizerState().minDist = 1.0f;
     plotFrame();
     EXPECT_EQ(visualizerState().minDist, 1.0f);
