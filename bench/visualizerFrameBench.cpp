@@ -32,15 +32,15 @@ public:
         s = VisualizerState{};
         s.useHighRes3D = highRes;
         s.interpolationLevel = level;
+        portOpened.store(true, std::memory_order_release);
+        frame(); // the port's first frame: the views start from zeros
+
         // A slanted surface: every depth layer gets highlighted somewhere.
         for (int r = 0; r < kToFRows; ++r)
             for (int c = 0; c < kToFColumns; ++c)
                 s.currentTofData[r][c] = 20.0f * static_cast<float>(r + c);
         interpolateToFData();
-        portOpened.store(true, std::memory_order_release);
-
         // A voxel window of a size people use, set once the windows exist.
-        frame();
         ImGui::SetWindowSize("Korvelantium - 3D Voxel Grid", ImVec2(640.0f, 680.0f));
         ImGui::SetWindowSize("Korvelantium - 2D Heat Map", ImVec2(500.0f, 520.0f));
         frame();

@@ -132,3 +132,9 @@ QelCode_t receiveSerialBytes(const char* bytes, size_t n)
     }
     return QEL_OK;
 }
+
+void resetLineParser()
+{
+    circularBuffer.clear();
+    lineParser = LineParserState{};
+}

@@ -11,7 +11,7 @@
 extern CircularBuffer<char> circularBuffer;
 
 // Where the parser stands inside the current line; the reader thread's alone. A line in
-// progress continues across passes.
+// progress continues across passes, never across a close or an open of the port.
 struct LineParserState
 {
     bool expectingCR = false; // the last byte was a CR: a LF now ends the line
@@ -26,3 +26,7 @@ extern LineParserState lineParser;
 // a ToF frame, which is handed off as the latest frame (QEL_FRAME_READY, the remaining bytes
 // stay in the ring). n may be 0.
 QelCode_t receiveSerialBytes(const char* bytes, size_t n);
+
+// Drops the ring's bytes and the line in progress. They are the reader thread's: call it only
+// where no pass can run, as the port's open and close do under descriptorMutex.
+void resetLineParser();

@@ -1,7 +1,8 @@
 #pragma once
 // The serial section running headless in a "Settings" window, over a device directory the test
 // controls (under /dev/shm, so the real openCOMPort can open what it lists), with the port
-// operations replaced by recorders unless a test asks for the real ones.
+// operations replaced by recorders unless a test asks for the real ones, and the visualizer's
+// windows drawn before it when a test asks for them.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -15,6 +16,10 @@
 #include "sensor/serialComms.h"
 #include "sensor/serialSettings.h"
 #include "ui/widgetProbe.h"
+#include "visualizer/visualizer.h"
+
+inline const char* const kHeatMapWindow = "Korvelantium - 2D Heat Map";
+inline const char* const kVoxelWindow = "Korvelantium - 3D Voxel Grid";
 
 struct OpenCall
 {
@@ -169,9 +174,11 @@ protected:
     SerialPortAccess ports;
     HeadlessUi ui;
     ShownText shown;
+    // With the views drawn before the panel in each frame, as the viewer's scene view runs them.
+    bool withViews = false;
     // Hosted as the viewer's "Settings" window hosts it, between two separators.
-    std::function<void()> body = shown.around([this] {
-        ImGui::SetNextWindowPos(ImVec2(100.0f, 50.0f));
+    std::function<void()> settingsWindow = shown.around([this] {
+        ImGui::SetNextWindowPos(ImVec2(600.0f, 50.0f));
         ImGui::SetNextWindowSize(ImVec2(400.0f, 560.0f));
         ImGui::Begin("Settings", nullptr, 0);
         ImGui::Separator();
@@ -179,4 +186,16 @@ protected:
         ImGui::Separator();
         ImGui::End();
     });
+    std::function<void()> body = [this] {
+        if (withViews)
+        {
+            // Beside "Settings", not over it ("Performance" places itself at the left).
+            ImGui::SetWindowPos(kHeatMapWindow, ImVec2(220.0f, 10.0f));
+            ImGui::SetWindowSize(kHeatMapWindow, ImVec2(370.0f, 340.0f));
+            ImGui::SetWindowPos(kVoxelWindow, ImVec2(220.0f, 360.0f));
+            ImGui::SetWindowSize(kVoxelWindow, ImVec2(370.0f, 340.0f));
+            plot();
+        }
+        settingsWindow();
+    };
 };

@@ -8,9 +8,7 @@ namespace sensorSeam
 {
 void resetParser()
 {
-    while (!circularBuffer.isEmpty())
-        circularBuffer.pop();
-    lineParser = LineParserState{};
+    resetLineParser();
     dropLatestFrame();
 }
 

@@ -221,3 +221,53 @@ TEST_F(SensorPty, AppliedRecordIsRawWithTheChosenFraming)
         closeCOMPort();
     }
 }
+
+// Whatever the link holds of one port goes with its close, and a new open starts clean: a
+// close in the middle of a line, then an open of a port whose first bytes are a line's last 24
+// values, must not join them into a frame of 64, and no frame of the old port is handed over
+// after the close. Left behind each time: bytes not yet parsed, a line in progress, a value in
+// progress.
+TEST_F(SensorPty, CloseAndOpenDropWhatTheOldPortLeft)
+{
+    const auto repeated = [](const char* value, int count) {
+        std::string text;
+        for (int k = 0; k < count; ++k)
+            text += std::string(k ? "," : "") + value;
+        return text;
+    };
+    const std::string oldFrame = repeated("1", kValuesPerFrame) + "\r\n";
+    const struct
+    {
+        const char* left;
+        std::string bytes;
+        int passes; // reader passes over them
+    } cases[] = {
+        // The pass stops at the frame; the 40 values behind it wait in the ring.
+        {"unparsed bytes", oldFrame + repeated("2", 40) + ",", 1},
+        {"a line in progress", oldFrame + repeated("2", 40) + ",", 2},
+        {"a value in progress", oldFrame + repeated("2", 40) + ",2", 2},
+    };
+    for (const bool reopened : {true, false})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.left) + (reopened ? ", same device" : ", another device"));
+            sensorSeam::resetParser();
+            openPort();
+            send(c.bytes);
+            ASSERT_EQ(readSerialData(), QEL_FRAME_READY);
+            for (int pass = 1; pass < c.passes; ++pass)
+                ASSERT_EQ(readSerialData(), QEL_OK);
+
+            closePort();
+            EXPECT_TRUE(handedFrame().empty()) << "the closed port's frame";
+            if (!reopened)
+                plugInAnew();
+            openPort();
+            EXPECT_TRUE(handedFrame().empty()) << "the frame of the port before";
+            EXPECT_EQ(framesFrom(repeated("3", 24) + "\r\n"), 0) << "a frame spliced from two ports";
+            EXPECT_TRUE(handedFrame().empty());
+            EXPECT_EQ(framesFrom(repeated("4", kValuesPerFrame) + "\r\n"), 1);
+            EXPECT_EQ(handedFrame(), std::vector<float>(kValuesPerFrame, 4.0f));
+            closePort();
+        }
+}

@@ -72,13 +72,14 @@ TEST_F(SensorPty, ALostPortIsReportedOnceAndLeftAloneUntilTheNextOpen)
         EXPECT_EQ(lineInProgress(), ascending(0, 4)) << "the value in progress stays in progress";
 
         // The panel closes the lost port; once a new open succeeds the reader reads again, and
-        // the line in progress goes on ("4" then "0" is 40, as across any close and reopen).
+        // nothing of the lost port's line is left to join the new port's values.
         closePort();
         plugInAnew();
         openPort();
         errorInSerialReadings = false;
-        EXPECT_EQ(framesFrom("0," + valueList(5, 59) + "\r\n"), 1);
-        EXPECT_EQ(handedFrame()[4], 40.0f);
+        EXPECT_EQ(framesFrom("0," + valueList(5, 59) + "\r\n"), 0);
+        EXPECT_EQ(framesFrom(valueList(0, kValuesPerFrame) + "\r\n"), 1);
+        EXPECT_EQ(handedFrame(), ascending(0, kValuesPerFrame));
         EXPECT_FALSE(errorInSerialReadings);
         closePort();
     }

@@ -133,22 +133,15 @@ TEST_F(SensorPty, ValueSplitAcrossReadsContinues)
     EXPECT_EQ(handedFrame(), expected);
 }
 
-TEST_F(SensorPty, ClosedPortReadsNothingAndALineContinuesAcrossReopen)
+TEST_F(SensorPty, ClosedPortReadsNothing)
 {
     openPort();
-    EXPECT_EQ(framesFrom(valueList(0, 21) + ",2"), 0);
     closePort();
-
-    // No port open: the pass reads nothing and parses nothing.
-    const std::string rest = "1," + valueList(22, 42) + "\r\n";
-    send(rest);
+    const std::string line = valueList(0, kValuesPerFrame) + "\r\n";
+    send(line);
     EXPECT_EQ(readSerialData(), QEL_OK);
-    EXPECT_EQ(queued(), rest.size());
+    EXPECT_EQ(queued(), line.size());
     EXPECT_TRUE(circularBuffer.isEmpty());
-    EXPECT_EQ(lineInProgress(), ascending(0, 21));
-
-    // The reopened port's first bytes continue the value ("2" then "1" is 21) and the line.
-    openPort();
-    EXPECT_EQ(drain().front(), QEL_FRAME_READY);
-    EXPECT_EQ(handedFrame(), ascending(0, kValuesPerFrame));
+    EXPECT_TRUE(lineInProgress().empty());
+    EXPECT_TRUE(handedFrame().empty());
 }

@@ -369,7 +369,8 @@ TEST_F(VisualizerPlot, ViewWindowsShowTheCurrentMatrix)
               (std::vector<std::string>{"Korvelantium-3DVoxelGrid", "3Drenderingdisabledforperformance"}));
     EXPECT_EQ(visualizerState().interpolatedTofData3D[0][0][0], 300.0f) << "high-res still up-samples";
 
-    // Closing the port hides every window from the next frame on; the matrix carries over.
+    // Closing the port hides every window from the next frame on; the matrix stays until a port
+    // is opened again.
     portOpened.store(false);
     plotFrame();
     plotFrame();
