@@ -5,6 +5,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -40,11 +41,14 @@ std::vector<std::string> prv_scanSerialDevices(const char* directory)
     return names;
 }
 
-// The "COM Port" chooser. The choice is kept as a position, not a name: when devices come or
-// go before it, the same position names another device, and that is the one opened.
+// The "COM Port" chooser holds the device by name, so a device listed again in another place
+// (a sensor plugged back in comes back as a new directory entry) is still the one opened.
 QelCode_t prv_selectPortNumber(const SerialPortAccess& ports, std::string* port)
 {
     static int selectedComPortIndex = 0;
+    // The first device shown until the user picks one. While it is not listed another device
+    // shows at the same position, and the name waits for it to come back.
+    static std::string chosenDevice;
 
     const std::vector<std::string> devices = prv_scanSerialDevices(ports.deviceDirectory.c_str());
     if (devices.empty())
@@ -52,15 +56,20 @@ QelCode_t prv_selectPortNumber(const SerialPortAccess& ports, std::string* port)
         ImGui::Text("No COM ports available.");
         return QEL_NO_PORTS;
     }
-    // A list that shrank below the position brings it back to its last entry.
-    if (selectedComPortIndex >= int(devices.size()))
-        selectedComPortIndex = int(devices.size()) - 1;
+    const auto chosen = std::find(devices.begin(), devices.end(), chosenDevice);
+    if (chosen != devices.end())
+        selectedComPortIndex = int(chosen - devices.begin());
+    else if (selectedComPortIndex >= int(devices.size()))
+        selectedComPortIndex = int(devices.size()) - 1; // a list that shrank below the position
+    if (chosenDevice.empty())
+        chosenDevice = devices[size_t(selectedComPortIndex)];
 
     std::vector<const char*> labels;
     labels.reserve(devices.size());
     for (const std::string& name : devices)
         labels.push_back(name.c_str());
-    ImGui::Combo("COM Port", &selectedComPortIndex, labels.data(), int(labels.size()), -1);
+    if (ImGui::Combo("COM Port", &selectedComPortIndex, labels.data(), int(labels.size()), -1))
+        chosenDevice = devices[size_t(selectedComPortIndex)];
     *port = ports.namePrefix + devices[size_t(selectedComPortIndex)];
     return QEL_OK;
 }

@@ -1,4 +1,4 @@
-// The serial section's device list: what is listed, in which order, how the chosen position
+// The serial section's device list: what is listed, in which order, how the chosen device
 // follows a changing list, and when the directory is read at all.
 #include <sys/stat.h>
 
@@ -84,41 +84,85 @@ TEST_F(SerialPanelTest, WithoutDevicesOnlyTheChoosersShow)
     EXPECT_EQ(recorder.opens.size(), 1u);
 }
 
-// The choice is a position: when devices come or go before it, the same position names
-// another device and that one is opened; a list that shrinks below it brings it back to its
-// last entry.
-TEST_F(SerialPanelTest, ChosenPositionIsANumberKeptInsideTheList)
+// The sensor, ttyUSB0, is picked among other devices, goes away and comes back as a new
+// directory entry, listed first. Meanwhile the chooser shows another device; unless the user
+// picks one there, one click opens the sensor again. A pick, of another entry or of the one
+// shown, replaces the sensor's name.
+TEST_F(SerialPanelTest, ChosenDeviceIsHeldByNameAndChosenAgainWhenItComesBack)
 {
-    for (const char* name : {"ttyA", "ttyB", "ttyC", "ttyD"})
-        addDevice(name);
-    std::vector<std::string> order = listing();
-    frame();
-    pick("COM Port", 1);
+    const struct
+    {
+        const char* pickedWhileAway;
+        const char* opened;
+    } cases[] = {{nullptr, "ttyUSB0"}, {"ttyACM0", "ttyACM0"}, {"ttyS1", "ttyS1"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pickedWhileAway ? std::string("picked ") + c.pickedWhileAway : "no pick");
+        for (const std::string& entry : listing())
+            std::filesystem::remove(path(entry));
+        for (const char* name : {"ttyS1", "ttyUSB0", "ttyACM0"})
+            addDevice(name);
+        ASSERT_EQ(listing(), (std::vector<std::string>{"ttyACM0", "ttyUSB0", "ttyS1"}))
+            << "the directory lists its newest entry first";
+        frame();
+        pick("COM Port", 1);
+        frame();
+        ASSERT_EQ(shownDevice(), "ttyUSB0");
 
-    auto opened = [this]() -> std::string {
+        // Devices coming and going around it leave it chosen.
+        addDevice("ttyACM1");
+        frame();
+        EXPECT_EQ(shownDevice(), "ttyUSB0") << "with a device listed before it";
+        std::filesystem::remove(path("ttyACM1"));
+        std::filesystem::remove(path("ttyACM0"));
+        frame();
+        EXPECT_EQ(shownDevice(), "ttyUSB0") << "with the device before it gone";
+        addDevice("ttyACM0");
+        frame();
+        ASSERT_EQ(listing(), (std::vector<std::string>{"ttyACM0", "ttyUSB0", "ttyS1"}));
+        EXPECT_EQ(shownDevice(), "ttyUSB0");
+
+        std::filesystem::remove(path("ttyUSB0"));
+        frame();
+        EXPECT_EQ(shownDevice(), "ttyS1") << "another device shows at the same place meanwhile";
+        if (c.pickedWhileAway != nullptr)
+        {
+            const std::vector<std::string> listed = listing();
+            pick("COM Port", int(std::find(listed.begin(), listed.end(), c.pickedWhileAway) - listed.begin()));
+        }
+
+        addDevice("ttyUSB0");
+        ASSERT_EQ(listing().front(), "ttyUSB0");
+        frame();
+        EXPECT_EQ(shownDevice(), c.opened);
         click("Open COM Port");
-        return recorder.opens.empty() ? "" : recorder.opens.back().name;
-    };
-    EXPECT_EQ(opened(), path(order[1]));
+        ASSERT_FALSE(recorder.opens.empty());
+        EXPECT_EQ(recorder.opens.back().name, path(c.opened));
+    }
+}
 
-    std::filesystem::remove(path(order[0]));
-    const std::string shifted = listing()[1];
-    EXPECT_NE(shifted, order[1]);
-    EXPECT_EQ(opened(), path(shifted));
-
-    order = listing(); // three left
-    pick("COM Port", 2);
-    std::filesystem::remove(path(order[0]));
-    std::filesystem::remove(path(order[1]));
+// While the chosen device is away, the position that shows another one is kept inside the
+// list: a list that shrinks below it shows its last entry, and no name is read past its end.
+TEST_F(SerialPanelTest, WhileTheChosenDeviceIsAwayAShrunkListShowsItsLastEntry)
+{
+    for (const char* name : {"ttyD", "ttyC", "ttyB", "ttyA"})
+        addDevice(name);
+    ASSERT_EQ(listing(), (std::vector<std::string>{"ttyA", "ttyB", "ttyC", "ttyD"}));
     frame();
-    EXPECT_EQ(section().front(), "{ " + order[2] + " } COM Port");
-    EXPECT_EQ(opened(), path(order[2]));
+    pick("COM Port", 3);
+    std::filesystem::remove(path("ttyD"));
+    std::filesystem::remove(path("ttyA"));
+    frame();
+    EXPECT_EQ(shownDevice(), "ttyC");
+    click("Open COM Port");
+    ASSERT_FALSE(recorder.opens.empty());
+    EXPECT_EQ(recorder.opens.back().name, path("ttyC"));
 
-    std::filesystem::remove(path(order[2]));
+    std::filesystem::remove(path("ttyB"));
+    std::filesystem::remove(path("ttyC"));
     addDevice("ttyE");
-    addDevice("ttyF");
     frame();
-    EXPECT_EQ(section().front(), "{ " + listing()[0] + " } COM Port") << "the position went to 0 with the list";
+    EXPECT_EQ(shownDevice(), "ttyE");
 }
 
 TEST_F(SerialPanelTest, DirectoryThatCannotBeOpenedReadsAsNoDevice)

@@ -122,6 +122,15 @@ protected:
         return lines;
     }
 
+    // The device the "COM Port" combo shows in the last frame; empty for none.
+    std::string shownDevice() const
+    {
+        const std::vector<std::string> lines = section();
+        const std::string line = lines.empty() ? "" : lines.front();
+        const size_t end = line.find(" } COM Port");
+        return line.rfind("{ ", 0) == 0 && end != std::string::npos ? line.substr(2, end - 2) : "";
+    }
+
     std::optional<ImVec2> find(const char* label)
     {
         const float x = HeadlessUi::window("Settings")->ContentRegionRect.Min.x + 4.0f;
