@@ -124,6 +124,20 @@ QelCode_t prv_configurePort(const SerialPortAccess& ports, std::string* port, un
     return result;
 }
 
+// Cleared first, so the reader stops using the descriptor before it is closed.
+void prv_closePort(const SerialPortAccess& ports)
+{
+    portOpened.store(false, std::memory_order_release);
+    ports.close();
+}
+
+// The reader raises the read-error flag once when the open port hangs up or its reads fail, and
+// stops using it: the port is let go in the next frame, as by the button.
+bool prv_portLost()
+{
+    return portOpened.load(std::memory_order_acquire) && errorInSerialReadings;
+}
+
 // Open or close control with the outcome of the last attempt.
 void prv_managePort(const SerialPortAccess& ports, std::string* port, unsigned int* baud, unsigned char* stopBits, unsigned char* parity,
                     QelCode_t* code)
@@ -132,15 +146,8 @@ void prv_managePort(const SerialPortAccess& ports, std::string* port, unsigned i
 
     if (portOpened.load(std::memory_order_acquire))
     {
-        // The reader raises the read-error flag once when the port hangs up or its reads fail,
-        // and stops using it: the port is closed here as by the button, in the first frame in
-        // which this section is shown expanded.
-        if (ImGui::Button("Close COM Port", ImVec2(0.0f, 0.0f)) || errorInSerialReadings)
-        {
-            // Cleared first, so the reader stops using the descriptor before it is closed.
-            portOpened.store(false, std::memory_order_release);
-            ports.close();
-        }
+        if (ImGui::Button("Close COM Port", ImVec2(0.0f, 0.0f)) || prv_portLost())
+            prv_closePort(ports);
         return;
     }
     // Without a listed device there is nothing to open, and no message to show about it.
@@ -190,9 +197,14 @@ void serialComSettings(const SerialPortAccess& ports)
     static unsigned char parity = 0;
 
     std::string port;
-    // Closed, or inside a collapsed or hidden window: nothing is scanned, drawn or closed.
+    // Collapsed, or inside a collapsed or hidden window: nothing is scanned or drawn, but a lost
+    // port is let go all the same; its message shows once the section is shown.
     if (!ImGui::CollapsingHeader("Serial Communication Settings", ImGuiTreeNodeFlags_DefaultOpen))
+    {
+        if (prv_portLost())
+            prv_closePort(ports);
         return;
+    }
     QelCode_t code = QEL_NO_PORTS;
     if (!portOpened.load(std::memory_order_acquire))
         code = prv_configurePort(ports, &port, &baudRate, &stopBits, &parity);

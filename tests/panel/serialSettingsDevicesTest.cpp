@@ -177,41 +177,53 @@ TEST_F(SerialPanelTest, DirectoryThatCannotBeOpenedReadsAsNoDevice)
     EXPECT_EQ(section(), kChoosersWithoutDevice);
 }
 
-// A collapsed section does nothing at all: an open port with a read error stays open, and no
-// scan runs (it would report the missing directory).
-TEST_F(SerialPanelTest, CollapsedSectionNeitherClosesNorScans)
+// Hidden, the section scans nothing and draws nothing, yet a port the reader reports lost is
+// let go in the next frame; the message shows once the section is shown again. Hidden both ways:
+// the section's header collapsed, and the whole "Settings" window collapsed.
+TEST_F(SerialPanelTest, HiddenSectionScansNothingButLetsALostPortGo)
 {
     addDevice("ttyA");
     recorder.result = QEL_OK;
     frame();
     const std::optional<ImVec2> header = find("Serial Communication Settings");
     ASSERT_TRUE(header);
-    auto toggle = [&] { ui.click(*header, body); };
+    const struct
+    {
+        const char* how;
+        std::function<void()> hide;
+        std::function<void()> show;
+    } ways[] = {
+        {"section collapsed", [&] { ui.click(*header, body); }, [&] { ui.click(*header, body); }},
+        {"window collapsed", [&] { settingsCollapsed = true; frame(); }, [&] { settingsCollapsed = false; frame(); }},
+    };
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE(way.how);
+        recorder.flagAtClose.clear();
+        ports.deviceDirectory = devices;
+        click("Open COM Port");
+        ASSERT_TRUE(portOpened);
+        way.hide();
+        EXPECT_TRUE(section().empty());
 
-    click("Open COM Port");
-    toggle();
-    errorInSerialReadings = true;
-    frame();
-    EXPECT_TRUE(section().empty());
-    EXPECT_TRUE(portOpened);
-    EXPECT_TRUE(recorder.flagAtClose.empty());
+        errorInSerialReadings = true;
+        frame();
+        EXPECT_FALSE(portOpened) << "closed in the next frame";
+        EXPECT_EQ(recorder.flagAtClose, std::vector<bool>{false});
 
-    toggle(); // shown again: the read error closes the port
-    EXPECT_FALSE(portOpened);
-    EXPECT_EQ(recorder.flagAtClose, std::vector<bool>{false});
+        // No scan while hidden: it would report the missing directory.
+        ports.deviceDirectory = devices + "/missing";
+        testing::internal::CaptureStderr();
+        frame();
+        frame();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_TRUE(section().empty());
 
-    toggle();
-    const std::string missing = devices + "/missing";
-    ports.deviceDirectory = missing;
-    testing::internal::CaptureStderr();
-    frame();
-    frame();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_TRUE(section().empty());
-
-    testing::internal::CaptureStderr();
-    toggle();
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Error opening directory: " + missing + "\n"),
-              std::string::npos)
-        << "expanded again, the scan runs";
+        ports.deviceDirectory = devices;
+        way.show();
+        const std::vector<std::string> withError = {"{ ttyA } COM Port", "{ 9600 } Baud Rate", "{ 1 } Stop Bits",
+                                                    "{ None } Parity", "Error while trying to read.",
+                                                    "[ Open COM Port ]"};
+        EXPECT_EQ(section(), withError);
+    }
 }

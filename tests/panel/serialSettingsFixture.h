@@ -185,10 +185,13 @@ protected:
     ShownText shown;
     // With the views drawn before the panel in each frame, as the viewer's scene view runs them.
     bool withViews = false;
+    // "Settings" collapsed by its title bar; the panel is still called, as the viewer calls it.
+    bool settingsCollapsed = false;
     // Hosted as the viewer's "Settings" window hosts it, between two separators.
     std::function<void()> settingsWindow = shown.around([this] {
         ImGui::SetNextWindowPos(ImVec2(600.0f, 50.0f));
         ImGui::SetNextWindowSize(ImVec2(400.0f, 560.0f));
+        ImGui::SetNextWindowCollapsed(settingsCollapsed);
         ImGui::Begin("Settings", nullptr, 0);
         ImGui::Separator();
         serialComSettings(ports);

@@ -59,6 +59,33 @@ TEST_F(LostPortTest, AnUnpluggedSensorIsLetGoAndOpensAgainWithOneClick)
     EXPECT_TRUE(frameArrives(21));
 }
 
+// Pulled out while nobody looks at the panel: with "Settings" collapsed the port is let go all
+// the same, and the message waits for the window to be opened.
+TEST_F(LostPortTest, AnUnpluggedSensorIsLetGoWithSettingsCollapsed)
+{
+    addDevice("ttyA");
+    ReaderThread reader;
+    frame();
+    click("Open COM Port");
+    sensorSends(lineOf(11));
+    ASSERT_TRUE(frameArrives(11));
+    settingsCollapsed = true;
+    frame();
+
+    testing::internal::CaptureStderr();
+    close(master);
+    master = -1;
+    EXPECT_TRUE(framesUntil([] { return !portOpened; })) << "the port still shows open";
+    EXPECT_EQ(descriptorsOnTheTerminal(), 1) << "only the fixture's own";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Read error: the device hung up\n");
+    EXPECT_TRUE(section().empty());
+
+    plugInAnew("ttyA");
+    settingsCollapsed = false;
+    frame();
+    EXPECT_EQ(section(), kReadErrorShown);
+}
+
 // A sensor that is there but sends nothing for seconds is not lost: the port stays open, the
 // console stays quiet, and the next line is a frame.
 TEST_F(LostPortTest, AQuietSensorStaysOpenAndSilent)
