@@ -100,8 +100,8 @@ QelCode_t openCOMPort(const std::string& name, unsigned int baudRate, unsigned c
         return QEL_CONFIG_FAILED;
     }
 
-    // With CLOCAL applied, blocking mode can no longer wait for carrier: the descriptor is left
-    // blocking, as a port is opened; each reader pass makes its own reads non-blocking.
+    // O_NONBLOCK was for the open alone: the descriptor is left blocking, and each reader pass
+    // makes its own reads non-blocking.
     const int flags = fcntl(hSerial, F_GETFL);
     if (flags >= 0)
         fcntl(hSerial, F_SETFL, flags & ~O_NONBLOCK);

@@ -150,7 +150,8 @@ void prv_managePort(const SerialPortAccess& ports, std::string* port, unsigned i
             prv_closePort(ports);
         return;
     }
-    // Without a listed device there is nothing to open, and no message to show about it.
+    // Without a listed device ("No COM ports available.") there is no button, and neither the
+    // outcome of the last attempt nor a read error shows.
     if (*code != QEL_OK)
         return;
 

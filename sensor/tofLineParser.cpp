@@ -17,11 +17,8 @@ namespace
 // line as too long.
 constexpr int kMaxCountedValues = kValuesPerFrame + 1;
 
-// Longest value text that is still converted. The exact decimal expansion of any float is
-// at most about 152 characters (the largest subnormal has 149 digits after the point; the
-// largest float has 39 before it), so 256 covers every float written out in full, digit for
-// digit. A text longer than that is not a number a float can take: it gives no value. This
-// keeps currentValue at 257 characters when no comma ever comes.
+// Longest value text still converted: any float written out in full, digit for digit, fits.
+// A longer one gives no value, so currentValue stops at 257 characters when no comma comes.
 constexpr size_t kMaxValueText = 256;
 
 bool prv_isKept(char b)
