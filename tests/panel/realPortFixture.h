@@ -2,6 +2,7 @@
 // The serial section over the real port and the real reader thread, with a pseudo-terminal
 // linked into the device directory as the sensor.
 #include <dirent.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -108,6 +109,14 @@ protected:
             std::array<std::array<float, 8>, 8> matrix{};
             return getToFData(matrix) && matrix[0][0] == float(value) && matrix[7][7] == float(value);
         });
+    }
+
+    // Bytes the sensor sent that no one has read yet.
+    size_t queued() const
+    {
+        int n = 0;
+        ioctl(slave, FIONREAD, &n);
+        return static_cast<size_t>(n);
     }
 
     void sensorSends(const std::string& bytes)

@@ -17,7 +17,7 @@ using LostPortTest = RealPortTest;
 // Pulled out while streaming, in the middle of a line: the panel lets the port go with one
 // line on the console and no descriptor left on the terminal; the device has vanished with it.
 // Plugged back in under the same name, the message stands above "Open COM Port", and one
-// click opens the new terminal, whose frames arrive.
+// click opens the new terminal, whose frames arrive whole.
 TEST_F(LostPortTest, AnUnpluggedSensorIsLetGoAndOpensAgainWithOneClick)
 {
     addDevice("ttyA");
@@ -33,8 +33,12 @@ TEST_F(LostPortTest, AnUnpluggedSensorIsLetGoAndOpensAgainWithOneClick)
     }
     EXPECT_EQ(descriptorsOnTheTerminal(), 2) << "the port's and the fixture's own";
 
+    // Half of the next line is read before the sensor goes: the reader has taken every byte
+    // once the frame before it has shown and nothing is left in the terminal.
     testing::internal::CaptureStderr();
-    sensorSends(lineOf(14).substr(0, 100));
+    sensorSends(lineOf(14) + lineOf(15).substr(0, 100));
+    ASSERT_TRUE(frameArrives(14));
+    ASSERT_TRUE(framesUntil([this] { return queued() == 0; }));
     close(master);
     master = -1;
     const bool letGo = framesUntil([this] { return section() != kPortOpen; });
@@ -54,7 +58,7 @@ TEST_F(LostPortTest, AnUnpluggedSensorIsLetGoAndOpensAgainWithOneClick)
     frame();
     EXPECT_EQ(section(), kPortOpen) << "one click opens it";
     EXPECT_FALSE(errorInSerialReadings);
-    // Nothing of the half line left from before joins the new terminal's first line.
+    // Nothing of the half line read before the loss joins the new terminal's first line.
     sensorSends(lineOf(21));
     EXPECT_TRUE(frameArrives(21));
 }
