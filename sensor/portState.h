@@ -16,8 +16,6 @@ extern std::atomic<bool> errorInSerialReadings;
 bool isSerialPortOpened();
 void serialReadingsError();
 
-// Successful opens so far, counted by openCOMPort on the main thread under descriptorMutex,
-// before the port-open flag is raised. It tells one open from the next where the descriptor's
-// number cannot (a closed number is handed out again): the reader knows whether the port it
-// found lost is still the one in place, and the views start afresh on a new open.
+// Successful opens so far, counted by openCOMPort (main thread, under descriptorMutex). It tells
+// one open from the next where the descriptor's number, handed out again, cannot.
 extern unsigned long portOpenCount;
