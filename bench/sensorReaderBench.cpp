@@ -1,5 +1,6 @@
 // Speed of the sensor link: parsing throughput, the reader thread's CPU use, the delay from a
-// line's last byte to the hand-off, and from a hang-up to its report.
+// line's last byte to the hand-off, how fresh the frames are that a UI polling at 60 Hz gets of
+// a stream, and the delay from a hang-up to its report.
 #include <benchmark/benchmark.h>
 #include <pthread.h>
 #include <pty.h>
@@ -434,3 +435,135 @@ static void BM_HangUpToReport(benchmark::State& state)
     state.counters["lines_per_hang_up"] = static_cast<double>(lines) / static_cast<double>(latencies.size());
 }
 BENCHMARK(BM_HangUpToReport)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// What the views get of a sensor streaming frames back to back whose bytes arrive as a USB
+// serial adapter hands them over: 64-byte pieces at the wire pace of the baud rate (argument),
+// ten bits per byte. The real reader thread reads the terminal; a UI poll takes the hand-off
+// every 16.7 ms and keeps what it got, as plot keeps its matrix; a watcher looks every 0.2 ms
+// and notes when each frame first shows.
+//   newest_percent  polls after which the UI holds the newest frame the watcher had seen
+//   stale_worst_ms  longest a polled matrix had been overtaken: from the line end (its last
+//                   piece written) of the next frame to the poll
+//   line_to_handoff_median_ms  line end to the watcher's first sight of the frame
+//   unseen          frames the watcher never saw
+static void BM_StreamedFramesToUi(benchmark::State& state)
+{
+    SimulatedPort port;
+    if (!port.ok)
+    {
+        state.SkipWithError("no pseudo-terminal");
+        return;
+    }
+    const double bytesPerSecond = static_cast<double>(state.range(0)) / 10.0;
+    const auto wireTime = [&](size_t bytes) {
+        return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(static_cast<double>(bytes) / bytesPerSecond));
+    };
+    const size_t piece = 64;
+    const auto pollPeriod = std::chrono::microseconds(16667);
+    const auto window = std::chrono::seconds(10);
+
+    std::string stream;
+    std::vector<size_t> lineEndOffset;
+    while (wireTime(stream.size()) < window)
+    {
+        stream += numberedLine(static_cast<int>(lineEndOffset.size()));
+        lineEndOffset.push_back(stream.size());
+    }
+    const int lines = static_cast<int>(lineEndOffset.size());
+
+    struct Poll
+    {
+        Clock::time_point at;
+        int shown;  // the frame the UI holds after the poll, -1 before any
+        int newest; // the newest frame the watcher had seen when the poll began
+    };
+    std::vector<Poll> polls;
+    std::vector<Clock::time_point> lineEnd(static_cast<size_t>(lines));
+    std::vector<Clock::time_point> firstSeen(static_cast<size_t>(lines));
+    for (auto _ : state)
+    {
+        std::atomic<int> newestSeen{-1};
+        std::atomic<bool> streaming{true};
+        sensorSeam::rearmReaderThread();
+        std::thread reader(startSerialThread);
+        const auto start = Clock::now() + std::chrono::milliseconds(50);
+        std::thread sensor([&] {
+            size_t nextLine = 0;
+            for (size_t at = 0; at < stream.size(); at += piece)
+            {
+                const size_t n = std::min(piece, stream.size() - at);
+                std::this_thread::sleep_until(start + wireTime(at + n));
+                port.write(stream.substr(at, n));
+                const auto written = Clock::now();
+                while (nextLine < lineEndOffset.size() && lineEndOffset[nextLine] <= at + n)
+                    lineEnd[nextLine++] = written;
+            }
+            streaming = false;
+        });
+        std::thread watcher([&] {
+            const auto quit = start + wireTime(stream.size()) + std::chrono::milliseconds(200);
+            while (Clock::now() < quit)
+            {
+                std::array<std::array<float, 8>, 8> matrix{};
+                if (getToFData(matrix))
+                {
+                    const int seen = static_cast<int>(matrix[0][0]);
+                    if (seen > newestSeen.load() && seen < lines)
+                    {
+                        firstSeen[static_cast<size_t>(seen)] = Clock::now();
+                        newestSeen.store(seen);
+                    }
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        });
+
+        int shown = -1;
+        for (auto next = start + pollPeriod; streaming; next += pollPeriod)
+        {
+            std::this_thread::sleep_until(next);
+            const Poll poll{Clock::now(), shown, newestSeen.load()};
+            std::array<std::array<float, 8>, 8> matrix{};
+            if (getToFData(matrix))
+                shown = static_cast<int>(matrix[0][0]);
+            polls.push_back({poll.at, shown, poll.newest});
+        }
+        sensor.join();
+        watcher.join();
+        endSerialThread();
+        reader.join();
+    }
+    sensorSeam::rearmReaderThread();
+
+    int counted = 0;
+    int newest = 0;
+    double staleWorst = 0.0;
+    for (const Poll& poll : polls)
+    {
+        if (poll.newest < 0)
+            continue; // nothing seen yet
+        ++counted;
+        newest += poll.shown >= poll.newest;
+        const int overtaking = poll.shown + 1;
+        if (overtaking < lines && lineEnd[static_cast<size_t>(overtaking)] != Clock::time_point() &&
+            lineEnd[static_cast<size_t>(overtaking)] < poll.at)
+            staleWorst = std::max(staleWorst, std::chrono::duration<double, std::milli>(poll.at - lineEnd[static_cast<size_t>(overtaking)]).count());
+    }
+    std::vector<double> latencies;
+    int unseen = 0;
+    for (int seq = 0; seq < lines; ++seq)
+    {
+        if (firstSeen[static_cast<size_t>(seq)] == Clock::time_point())
+            ++unseen;
+        else
+            latencies.push_back(std::chrono::duration<double, std::milli>(firstSeen[static_cast<size_t>(seq)] - lineEnd[static_cast<size_t>(seq)]).count());
+    }
+    std::sort(latencies.begin(), latencies.end());
+    state.counters["lines"] = lines;
+    state.counters["polls"] = counted;
+    state.counters["newest_percent"] = counted > 0 ? 100.0 * newest / counted : 0.0;
+    state.counters["stale_worst_ms"] = staleWorst;
+    state.counters["line_to_handoff_median_ms"] = latencies.empty() ? -1.0 : latencies[latencies.size() / 2];
+    state.counters["unseen"] = unseen;
+}
+BENCHMARK(BM_StreamedFramesToUi)->Arg(115200)->Arg(460800)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include "sensor/portState.h"
+#include "sensor/tofHandoff.h"
 #include "shell/settings.h"
 #include "visualizer/interpolation.h"
 #include "visualizer/visualizer.h"
@@ -32,15 +33,15 @@ public:
         s = VisualizerState{};
         s.useHighRes3D = highRes;
         s.interpolationLevel = level;
+        portOpened.store(true, std::memory_order_release);
+        frame(); // the port's first frame: the views start from zeros
+
         // A slanted surface: every depth layer gets highlighted somewhere.
         for (int r = 0; r < kToFRows; ++r)
             for (int c = 0; c < kToFColumns; ++c)
                 s.currentTofData[r][c] = 20.0f * static_cast<float>(r + c);
         interpolateToFData();
-        portOpened.store(true, std::memory_order_release);
-
         // A voxel window of a size people use, set once the windows exist.
-        frame();
         ImGui::SetWindowSize("Korvelantium - 3D Voxel Grid", ImVec2(640.0f, 680.0f));
         ImGui::SetWindowSize("Korvelantium - 2D Heat Map", ImVec2(500.0f, 520.0f));
         frame();
@@ -82,4 +83,21 @@ void BM_FrameHighResolution(benchmark::State& state)
     state.counters["points"] = static_cast<double>(512 * level * level * level);
 }
 BENCHMARK(BM_FrameHighResolution)->DenseRange(1, 4)->Unit(benchmark::kMicrosecond);
+
+// The same while a sensor streams: the hand-off holds a frame, which plot takes in every UI frame
+// with what a taken matrix costs (in high-resolution mode the up-sampling). Argument: the
+// interpolation level in high-resolution mode, 0 for the low-resolution view.
+void BM_FrameTakingTheLatestFrame(benchmark::State& state)
+{
+    const int level = static_cast<int>(state.range(0));
+    HeadlessFrame ui(level > 0, level > 0 ? level : 1);
+    std::array<float, kValuesPerFrame> frame;
+    for (int k = 0; k < kValuesPerFrame; ++k)
+        frame[static_cast<size_t>(k)] = 20.0f * static_cast<float>(k / kToFColumns + k % kToFColumns);
+    handOffFrame(frame);
+    for (auto _ : state)
+        ui.frame();
+    dropLatestFrame();
+}
+BENCHMARK(BM_FrameTakingTheLatestFrame)->Arg(0)->Arg(4)->Unit(benchmark::kMicrosecond);
 } // namespace

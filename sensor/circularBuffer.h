@@ -33,6 +33,9 @@ public:
         return value;
     }
 
+    // Drops every element; the storage stays.
+    void clear() { head = tail = count = 0; }
+
     bool isEmpty() const { return count == 0; }
     size_t size() const { return count; }
     // How many elements fit before a push starts dropping the oldest: the reader reads no

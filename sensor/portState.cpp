@@ -2,6 +2,7 @@
 
 std::atomic<bool> portOpened{false};
 std::atomic<bool> errorInSerialReadings{false};
+unsigned long portOpenCount = 0;
 
 bool isSerialPortOpened()
 {

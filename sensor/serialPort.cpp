@@ -8,11 +8,14 @@
 #include <iostream>
 
 #include "sensor/serialPort.h"
+
+#include "sensor/portState.h"
+#include "sensor/tofHandoff.h"
+#include "sensor/tofLineParser.h"
 #include "sensor/wireContract.h"
 
 int hSerial = 0;
 std::mutex descriptorMutex;
-unsigned long portOpenCount = 0;
 
 std::string devicePathFor(const std::string& name)
 {
@@ -49,6 +52,15 @@ termios portSettingsFor(speed_t speed, unsigned char stopBits, unsigned char par
 static void prv_reportFailure(const char* what)
 {
     std::cerr << what << std::strerror(errno) << std::endl;
+}
+
+// Whatever the link holds of a port belongs to that port alone: its unparsed bytes, its line in
+// progress and its latest frame go, so no frame is made of two ports' values and none is shown
+// after its port closed. Called under descriptorMutex, so no reader pass is parsing meanwhile.
+static void prv_forgetReceived()
+{
+    resetLineParser();
+    dropLatestFrame();
 }
 
 QelCode_t openCOMPort(const std::string& name, unsigned int baudRate, unsigned char stopBits, unsigned char parity)
@@ -88,10 +100,14 @@ QelCode_t openCOMPort(const std::string& name, unsigned int baudRate, unsigned c
         return QEL_CONFIG_FAILED;
     }
 
-    // CLOCAL is applied now, so blocking mode is safe; between passes the reader expects it.
+    // O_NONBLOCK was for the open alone: the descriptor is left blocking, and each reader pass
+    // makes its own reads non-blocking.
     const int flags = fcntl(hSerial, F_GETFL);
     if (flags >= 0)
         fcntl(hSerial, F_SETFL, flags & ~O_NONBLOCK);
+
+    std::lock_guard<std::mutex> lock(descriptorMutex);
+    prv_forgetReceived();
     ++portOpenCount;
     return QEL_OK;
 }
@@ -102,4 +118,5 @@ void closeCOMPort()
     // the flag before calling, so every later pass leaves the descriptor alone.
     std::lock_guard<std::mutex> lock(descriptorMutex);
     close(hSerial);
+    prv_forgetReceived();
 }

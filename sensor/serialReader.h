@@ -9,10 +9,11 @@ void startSerialThread();
 void endSerialThread();
 
 // One poll pass: QEL_OK (no frame completed, or no port open), QEL_READ_ERROR or
-// QEL_FRAME_READY (the pass ended with the frame's values in floatData). QEL_READ_ERROR comes
-// once per open, from the pass that finds the port hung up or failing: that pass writes one
-// "Read error: " line and raises the read-error flag for the panel, which closes the port; until
-// it has, and another open succeeds, passes leave the descriptor alone and return QEL_OK.
+// QEL_FRAME_READY (the pass ended at a line that completed a frame, now the latest frame).
+// QEL_READ_ERROR comes once per open, from the pass that finds the port hung up or failing:
+// that pass writes one "Read error: " line and raises the read-error flag for the panel, which
+// closes the port; until it has, and another open succeeds, passes leave the descriptor alone
+// and return QEL_OK.
 QelCode_t readSerialData();
 
 // True from the start; only endSerialThread clears it, so a stop asked for before the thread's

@@ -5,6 +5,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -40,11 +41,14 @@ std::vector<std::string> prv_scanSerialDevices(const char* directory)
     return names;
 }
 
-// The "COM Port" chooser. The choice is kept as a position, not a name: when devices come or
-// go before it, the same position names another device, and that is the one opened.
+// The "COM Port" chooser holds the device by name, so a device listed again in another place
+// (a sensor plugged back in comes back as a new directory entry) is still the one opened.
 QelCode_t prv_selectPortNumber(const SerialPortAccess& ports, std::string* port)
 {
     static int selectedComPortIndex = 0;
+    // The first device shown until the user picks one. While it is not listed another device
+    // shows at the same position, and the name waits for it to come back.
+    static std::string chosenDevice;
 
     const std::vector<std::string> devices = prv_scanSerialDevices(ports.deviceDirectory.c_str());
     if (devices.empty())
@@ -52,15 +56,20 @@ QelCode_t prv_selectPortNumber(const SerialPortAccess& ports, std::string* port)
         ImGui::Text("No COM ports available.");
         return QEL_NO_PORTS;
     }
-    // A list that shrank below the position brings it back to its last entry.
-    if (selectedComPortIndex >= int(devices.size()))
-        selectedComPortIndex = int(devices.size()) - 1;
+    const auto chosen = std::find(devices.begin(), devices.end(), chosenDevice);
+    if (chosen != devices.end())
+        selectedComPortIndex = int(chosen - devices.begin());
+    else if (selectedComPortIndex >= int(devices.size()))
+        selectedComPortIndex = int(devices.size()) - 1; // a list that shrank below the position
+    if (chosenDevice.empty())
+        chosenDevice = devices[size_t(selectedComPortIndex)];
 
     std::vector<const char*> labels;
     labels.reserve(devices.size());
     for (const std::string& name : devices)
         labels.push_back(name.c_str());
-    ImGui::Combo("COM Port", &selectedComPortIndex, labels.data(), int(labels.size()), -1);
+    if (ImGui::Combo("COM Port", &selectedComPortIndex, labels.data(), int(labels.size()), -1))
+        chosenDevice = devices[size_t(selectedComPortIndex)];
     *port = ports.namePrefix + devices[size_t(selectedComPortIndex)];
     return QEL_OK;
 }
@@ -115,6 +124,20 @@ QelCode_t prv_configurePort(const SerialPortAccess& ports, std::string* port, un
     return result;
 }
 
+// Cleared first, so the reader stops using the descriptor before it is closed.
+void prv_closePort(const SerialPortAccess& ports)
+{
+    portOpened.store(false, std::memory_order_release);
+    ports.close();
+}
+
+// The reader raises the read-error flag once when the open port hangs up or its reads fail, and
+// stops using it: the port is let go in the next frame, as by the button.
+bool prv_portLost()
+{
+    return portOpened.load(std::memory_order_acquire) && errorInSerialReadings;
+}
+
 // Open or close control with the outcome of the last attempt.
 void prv_managePort(const SerialPortAccess& ports, std::string* port, unsigned int* baud, unsigned char* stopBits, unsigned char* parity,
                     QelCode_t* code)
@@ -123,18 +146,12 @@ void prv_managePort(const SerialPortAccess& ports, std::string* port, unsigned i
 
     if (portOpened.load(std::memory_order_acquire))
     {
-        // The reader raises the read-error flag once when the port hangs up or its reads fail,
-        // and stops using it: the port is closed here as by the button, in the first frame in
-        // which this section is shown expanded.
-        if (ImGui::Button("Close COM Port", ImVec2(0.0f, 0.0f)) || errorInSerialReadings)
-        {
-            // Cleared first, so the reader stops using the descriptor before it is closed.
-            portOpened.store(false, std::memory_order_release);
-            ports.close();
-        }
+        if (ImGui::Button("Close COM Port", ImVec2(0.0f, 0.0f)) || prv_portLost())
+            prv_closePort(ports);
         return;
     }
-    // Without a listed device there is nothing to open, and no message to show about it.
+    // Without a listed device ("No COM ports available.") there is no button, and neither the
+    // outcome of the last attempt nor a read error shows.
     if (*code != QEL_OK)
         return;
 
@@ -181,9 +198,14 @@ void serialComSettings(const SerialPortAccess& ports)
     static unsigned char parity = 0;
 
     std::string port;
-    // Closed, or inside a collapsed or hidden window: nothing is scanned, drawn or closed.
+    // Collapsed, or inside a collapsed or hidden window: nothing is scanned or drawn, but a lost
+    // port is let go all the same; its message shows once the section is shown.
     if (!ImGui::CollapsingHeader("Serial Communication Settings", ImGuiTreeNodeFlags_DefaultOpen))
+    {
+        if (prv_portLost())
+            prv_closePort(ports);
         return;
+    }
     QelCode_t code = QEL_NO_PORTS;
     if (!portOpened.load(std::memory_order_acquire))
         code = prv_configurePort(ports, &port, &baudRate, &stopBits, &parity);

@@ -1,32 +1,24 @@
 // Cutting the received bytes into ToF lines and values.
 #include <cstdint>
-#include <new>
 #include <stdexcept>
 #include <string>
 
 #include "sensor/tofLineParser.h"
 
-#include "sensor/wireContract.h"
+#include "sensor/tofHandoff.h"
 
-// Built in this order before main: the ring, then the value list.
 CircularBuffer<char> circularBuffer(256);
-std::vector<float> floatData;
-std::mutex bufferMutex;
 LineParserState lineParser;
 
 namespace
 {
 // A line with more than 64 values is discarded whatever the further values are, so values
-// past the 65th are neither converted nor kept; valueCount stops at 65, which still marks
-// the line as too long. Firmware that ends lines with LF alone never ends one, and this keeps
-// floatData at most 64 (the last frame) + 65 values instead of growing for ever.
+// past the 64th are neither converted nor kept; valueCount stops at 65, which still marks the
+// line as too long.
 constexpr int kMaxCountedValues = kValuesPerFrame + 1;
 
-// Longest value text that is still converted. The exact decimal expansion of any float is
-// at most about 152 characters (the largest subnormal has 149 digits after the point; the
-// largest float has 39 before it), so 256 covers every float written out in full, digit for
-// digit. A text longer than that is not a number a float can take: it gives no value. This
-// keeps currentValue at 257 characters when no comma ever comes.
+// Longest value text still converted: any float written out in full, digit for digit, fits.
+// A longer one gives no value, so currentValue stops at 257 characters when no comma comes.
 constexpr size_t kMaxValueText = 256;
 
 bool prv_isKept(char b)
@@ -81,37 +73,24 @@ void prv_storeValue()
         }
     }
 
-    std::lock_guard<std::mutex> lock(bufferMutex);
-    try
-    {
-        floatData.push_back(value);
-    }
-    catch (const std::bad_alloc&)
-    {
-        return;
-    }
+    if (lineParser.valueCount < kValuesPerFrame)
+        lineParser.values[static_cast<size_t>(lineParser.valueCount)] = value;
     ++lineParser.valueCount;
 }
 
-// A line ended; true when it completed a ToF frame.
+// A line ended; true when it completed a ToF frame, which is then the latest frame. A line
+// with any other count is dropped and leaves the latest frame as it was.
 bool prv_endLine()
 {
     if (!lineParser.currentValue.empty())
         prv_storeValue();
     lineParser.currentValue.clear();
 
-    std::lock_guard<std::mutex> lock(bufferMutex);
-    if (lineParser.valueCount == kValuesPerFrame)
-    {
-        // The previous frame's 64 values may still stand in front of this line's.
-        if (floatData.size() > static_cast<size_t>(kValuesPerFrame))
-            floatData.erase(floatData.begin(), floatData.end() - kValuesPerFrame);
-        lineParser.valueCount = 0;
-        return true;
-    }
+    const bool frame = lineParser.valueCount == kValuesPerFrame;
+    if (frame)
+        handOffFrame(lineParser.values);
     lineParser.valueCount = 0;
-    floatData.clear(); // keeps its room: steady operation allocates nothing
-    return false;
+    return frame;
 }
 } // namespace
 
@@ -134,7 +113,7 @@ QelCode_t receiveSerialBytes(const char* bytes, size_t n)
         if (afterCR && b == '\n')
         {
             if (prv_endLine())
-                return QEL_FRAME_READY; // the frame stays in floatData for the hand-off
+                return QEL_FRAME_READY;
         }
         else if (b == ',')
         {
@@ -149,4 +128,10 @@ QelCode_t receiveSerialBytes(const char* bytes, size_t n)
         }
     }
     return QEL_OK;
+}
+
+void resetLineParser()
+{
+    circularBuffer.clear();
+    lineParser = LineParserState{};
 }

@@ -42,6 +42,15 @@ void prv_measureFrame(VisualizerState& s, std::chrono::system_clock::time_point 
     s.rotationTimer += s.frameDeltaTime * s.rotationSpeed;
 }
 
+// The views as at the very first open: the all-zero matrix and grid, until the port's first
+// frame. The range and the settings stay as they are.
+void prv_clearViews(VisualizerState& s)
+{
+    s.currentTofData = DistanceMatrix{};
+    float* grid = &s.interpolatedTofData3D[0][0][0];
+    std::fill(grid, grid + kMaxGridSide * kMaxGridSide * kMaxGridSide, 0.0f);
+}
+
 void prv_takeMatrix(VisualizerState& s, const DistanceMatrix& incoming)
 {
     s.currentTofData = incoming;
@@ -141,10 +150,17 @@ void plotAt(std::chrono::system_clock::time_point now)
     VisualizerState& s = visualizerState();
     prv_measureFrame(s, now);
 
+    const bool portOpen = isSerialPortOpened();
+    if (portOpen && s.viewedOpen != portOpenCount)
+    {
+        prv_clearViews(s);
+        s.viewedOpen = portOpenCount;
+    }
+
     // Never wait: a busy lock only postpones the intake by one frame. The owner releases the
     // lock on every way out.
     std::unique_lock<std::mutex> lock(dataMutex, std::try_to_lock);
-    if (lock.owns_lock() && isSerialPortOpened())
+    if (lock.owns_lock() && portOpen)
     {
         DistanceMatrix incoming;
         if (getToFData(incoming))

@@ -13,6 +13,9 @@ constexpr int kMaxGridSide = kToFRows * kMaxInterpolationLevel;
 struct VisualizerState
 {
     DistanceMatrix currentTofData{};
+    // The port open (the sensor link's count of opens) whose frames the views show: a new open
+    // starts the views afresh, so nothing of an earlier port is drawn.
+    unsigned long viewedOpen = 0;
     // [x][y][z]: x follows the matrix rows, y its columns, z is the depth.
     float interpolatedTofData3D[kMaxGridSide][kMaxGridSide][kMaxGridSide]{};
 

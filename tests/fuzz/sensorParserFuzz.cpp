@@ -1,9 +1,9 @@
 // Arbitrary bytes through the ring and the line parser, cut into reads as the reader cuts them.
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 
 #include "seams/sensorSeam.h"
+#include "sensor/tofHandoff.h"
 #include "sensor/tofLineParser.h"
 #include "sensor/wireContract.h"
 
@@ -13,12 +13,6 @@ void prv_check(bool fact)
 {
     if (!fact)
         __builtin_trap();
-}
-
-size_t prv_heldValues()
-{
-    std::lock_guard<std::mutex> lock(bufferMutex);
-    return floatData.size();
 }
 } // namespace
 
@@ -33,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const char* bytes = reinterpret_cast<const char*>(data + 1);
     size_t left = size - 1;
 
+    bool frameCompleted = false;
     while (true)
     {
         size_t n = readSize < left ? readSize : left;
@@ -43,12 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         left -= n;
 
         prv_check(result == QEL_OK || result == QEL_FRAME_READY);
-        const size_t held = prv_heldValues();
-        // A completed frame is exactly one frame's values; otherwise at most the last frame plus
-        // the one value too many that marks a line as too long.
-        const size_t frame = static_cast<size_t>(kValuesPerFrame);
-        prv_check(result != QEL_FRAME_READY || held == frame);
-        prv_check(held <= frame + frame + 1);
+        // The hand-off holds a frame exactly once one has completed, whatever came after it.
+        frameCompleted = frameCompleted || result == QEL_FRAME_READY;
+        DistanceMatrix latest;
+        prv_check(getToFData(latest) == frameCompleted);
+        // At most the one value too many that marks a line as too long is counted.
+        prv_check(lineParser.valueCount >= 0 && lineParser.valueCount <= kValuesPerFrame + 1);
         prv_check(sensorSeam::valueTextCapacity() <= 512);
         if (left == 0 && result == QEL_OK)
             break; // all read and the ring parsed empty

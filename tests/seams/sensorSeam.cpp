@@ -1,17 +1,15 @@
 #include "seams/sensorSeam.h"
 
 #include "sensor/serialReader.h"
+#include "sensor/tofHandoff.h"
 #include "sensor/tofLineParser.h"
 
 namespace sensorSeam
 {
 void resetParser()
 {
-    while (!circularBuffer.isEmpty())
-        circularBuffer.pop();
-    lineParser = LineParserState{};
-    std::lock_guard<std::mutex> lock(bufferMutex);
-    floatData.clear();
+    resetLineParser();
+    dropLatestFrame();
 }
 
 void rearmReaderThread()

@@ -6,7 +6,7 @@
 
 namespace sensorSeam
 {
-// Empties the ring, the line parser's state and the value list.
+// Empties the ring and the line parser's state and forgets the latest frame.
 void resetParser();
 
 // Lets startSerialThread run again after endSerialThread (one process, many threads).

@@ -7,6 +7,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -88,10 +89,23 @@ inline void writeAll(int fd, const std::string& bytes)
     }
 }
 
-inline std::vector<float> floatDataSnapshot()
+// The frame the hand-off gives now, in line order; empty when it gives none.
+inline std::vector<float> handedFrame()
 {
-    std::lock_guard<std::mutex> lock(bufferMutex);
-    return floatData;
+    DistanceMatrix matrix;
+    if (!getToFData(matrix))
+        return {};
+    std::vector<float> values;
+    for (const auto& row : matrix)
+        values.insert(values.end(), row.begin(), row.end());
+    return values;
+}
+
+// The values stored so far from the line in progress.
+inline std::vector<float> lineInProgress()
+{
+    const int stored = std::min(lineParser.valueCount, kValuesPerFrame);
+    return std::vector<float>(lineParser.values.begin(), lineParser.values.begin() + stored);
 }
 
 class SensorPty : public ::testing::Test

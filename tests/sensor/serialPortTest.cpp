@@ -138,22 +138,50 @@ TEST_F(SensorPty, FailuresReportOnceCloseWhatTheyOpenedAndLeakNothing)
     }
 }
 
-// A pseudo-terminal drops PARENB, and it refuses with EINVAL a request that, once PARENB is
-// dropped, would change nothing: asking for the same parity twice reaches the attribute-setting
-// failure without a broken device.
+// A pseudo-terminal drops PARENB, and asked for a parity it refuses with EINVAL a request that,
+// once PARENB is dropped, would leave the terminal as it is: "Even" or "Odd" opens only when it
+// changes something else too. Each refusal is reported once and closes the descriptor.
 TEST_F(SensorPty, AttributesTheDeviceRefusesReportOnceAndCloseTheDescriptor)
 {
-    for (const unsigned char parity : {1, 2})
+    struct Open
     {
-        SCOPED_TRACE(parity == 1 ? "odd" : "even");
-        // Two stop bits first, so the first parity request below does change the terminal.
-        ASSERT_EQ(openCOMPort(slavePath, 19200, 2, 0), QEL_OK);
-        closeCOMPort();
-        EXPECT_EQ(openAndClose(slavePath, 19200, parity).result, QEL_OK);
-        const OpenOutcome outcome = openAndClose(slavePath, 19200, parity);
-        EXPECT_EQ(outcome.result, QEL_CONFIG_FAILED);
-        EXPECT_EQ(outcome.diagnostic, "Error setting serial port attributes: Invalid argument\n");
-        EXPECT_EQ(outcome.leakedDescriptors, 0);
+        unsigned int baud;
+        unsigned char stopBits;
+        unsigned char parity;
+        QelCode_t result;
+    };
+    const unsigned char none = 0, odd = 1, even = 2;
+    const struct
+    {
+        const char* name;
+        std::vector<Open> opens; // on a new terminal, in order
+    } cases[] = {
+        {"even twice", {{9600, 0, even, QEL_OK}, {9600, 0, even, QEL_CONFIG_FAILED}}},
+        {"odd twice", {{9600, 0, odd, QEL_OK}, {9600, 0, odd, QEL_CONFIG_FAILED}}},
+        {"even after none", {{9600, 0, none, QEL_OK}, {9600, 0, even, QEL_CONFIG_FAILED}}},
+        {"odd after none", {{9600, 0, none, QEL_OK}, {9600, 0, odd, QEL_OK}, {9600, 0, odd, QEL_CONFIG_FAILED}}},
+        {"odd and even in turn", {{9600, 0, even, QEL_OK}, {9600, 0, odd, QEL_OK}, {9600, 0, even, QEL_OK}}},
+        {"even at another rate", {{9600, 0, none, QEL_OK}, {19200, 0, even, QEL_OK}, {19200, 0, even, QEL_CONFIG_FAILED}}},
+        {"even with other stop bits", {{9600, 0, none, QEL_OK}, {9600, 2, even, QEL_OK}, {9600, 2, even, QEL_CONFIG_FAILED}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        plugInAnew();
+        for (size_t i = 0; i < c.opens.size(); ++i)
+        {
+            SCOPED_TRACE("open " + std::to_string(i + 1));
+            const Open& o = c.opens[i];
+            testing::internal::CaptureStderr();
+            const int before = openDescriptors();
+            const QelCode_t result = openCOMPort(slavePath, o.baud, o.stopBits, o.parity);
+            if (result == QEL_OK)
+                closeCOMPort();
+            EXPECT_EQ(openDescriptors(), before);
+            const std::string diagnostic = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(result, o.result);
+            EXPECT_EQ(diagnostic, result == QEL_OK ? "" : "Error setting serial port attributes: Invalid argument\n");
+        }
     }
 }
 
@@ -220,4 +248,54 @@ TEST_F(SensorPty, AppliedRecordIsRawWithTheChosenFraming)
         EXPECT_EQ(applied.c_cc[VTIME], 0);
         closeCOMPort();
     }
+}
+
+// Whatever the link holds of one port goes with its close, and a new open starts clean: a
+// close in the middle of a line, then an open of a port whose first bytes are a line's last 24
+// values, must not join them into a frame of 64, and no frame of the old port is handed over
+// after the close. Left behind each time: bytes not yet parsed, a line in progress, a value in
+// progress.
+TEST_F(SensorPty, CloseAndOpenDropWhatTheOldPortLeft)
+{
+    const auto repeated = [](const char* value, int count) {
+        std::string text;
+        for (int k = 0; k < count; ++k)
+            text += std::string(k ? "," : "") + value;
+        return text;
+    };
+    const std::string oldFrame = repeated("1", kValuesPerFrame) + "\r\n";
+    const struct
+    {
+        const char* left;
+        std::string bytes;
+        int passes; // reader passes over them
+    } cases[] = {
+        // The pass stops at the frame; the 40 values behind it wait in the ring.
+        {"unparsed bytes", oldFrame + repeated("2", 40) + ",", 1},
+        {"a line in progress", oldFrame + repeated("2", 40) + ",", 2},
+        {"a value in progress", oldFrame + repeated("2", 40) + ",2", 2},
+    };
+    for (const bool reopened : {true, false})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.left) + (reopened ? ", same device" : ", another device"));
+            sensorSeam::resetParser();
+            openPort();
+            send(c.bytes);
+            ASSERT_EQ(readSerialData(), QEL_FRAME_READY);
+            for (int pass = 1; pass < c.passes; ++pass)
+                ASSERT_EQ(readSerialData(), QEL_OK);
+
+            closePort();
+            EXPECT_TRUE(handedFrame().empty()) << "the closed port's frame";
+            if (!reopened)
+                plugInAnew();
+            openPort();
+            EXPECT_TRUE(handedFrame().empty()) << "the frame of the port before";
+            EXPECT_EQ(framesFrom(repeated("3", 24) + "\r\n"), 0) << "a frame spliced from two ports";
+            EXPECT_TRUE(handedFrame().empty());
+            EXPECT_EQ(framesFrom(repeated("4", kValuesPerFrame) + "\r\n"), 1);
+            EXPECT_EQ(handedFrame(), std::vector<float>(kValuesPerFrame, 4.0f));
+            closePort();
+        }
 }

@@ -69,16 +69,17 @@ TEST_F(SensorPty, ALostPortIsReportedOnceAndLeftAloneUntilTheNextOpen)
         EXPECT_EQ(std::count(results.begin(), results.end(), QEL_READ_ERROR), 1);
         EXPECT_TRUE(errorInSerialReadings);
         EXPECT_TRUE(portOpened.load()) << "the panel closes the port, not the reader";
-        EXPECT_EQ(floatDataSnapshot(), ascending(0, 4)) << "the value in progress stays in progress";
+        EXPECT_EQ(lineInProgress(), ascending(0, 4)) << "the value in progress stays in progress";
 
         // The panel closes the lost port; once a new open succeeds the reader reads again, and
-        // the line in progress goes on ("4" then "0" is 40, as across any close and reopen).
+        // nothing of the lost port's line is left to join the new port's values.
         closePort();
         plugInAnew();
         openPort();
         errorInSerialReadings = false;
-        EXPECT_EQ(framesFrom("0," + valueList(5, 59) + "\r\n"), 1);
-        EXPECT_EQ(floatDataSnapshot()[4], 40.0f);
+        EXPECT_EQ(framesFrom("0," + valueList(5, 59) + "\r\n"), 0);
+        EXPECT_EQ(framesFrom(valueList(0, kValuesPerFrame) + "\r\n"), 1);
+        EXPECT_EQ(handedFrame(), ascending(0, kValuesPerFrame));
         EXPECT_FALSE(errorInSerialReadings);
         closePort();
     }

@@ -10,7 +10,7 @@ TEST_F(SensorPty, AWaitingSensorLineBecomesAFrameInOnePass)
     send(line);
 
     EXPECT_EQ(readSerialData(), QEL_FRAME_READY);
-    EXPECT_EQ(floatDataSnapshot(), sensorValues(0));
+    EXPECT_EQ(handedFrame(), sensorValues(0));
     EXPECT_EQ(queued(), 0u);
     EXPECT_TRUE(circularBuffer.isEmpty());
 }
@@ -25,12 +25,12 @@ TEST_F(SensorPty, TwoWaitingLinesTakeTwoPassesAndLoseNothing)
     send(sensorLine(0) + sensorLine(1));
 
     EXPECT_EQ(readSerialData(), QEL_FRAME_READY);
-    EXPECT_EQ(floatDataSnapshot(), sensorValues(0));
+    EXPECT_EQ(handedFrame(), sensorValues(0));
     EXPECT_EQ(queued(), 256u);
     EXPECT_EQ(circularBuffer.size(), 128u);
 
     EXPECT_EQ(readSerialData(), QEL_FRAME_READY);
-    EXPECT_EQ(floatDataSnapshot(), sensorValues(1)) << "the first frame is trimmed away";
+    EXPECT_EQ(handedFrame(), sensorValues(1)) << "the second frame replaces the first";
     EXPECT_EQ(queued(), 0u);
     EXPECT_TRUE(circularBuffer.isEmpty());
 
@@ -56,6 +56,6 @@ TEST_F(SensorPty, ALineLongerThanOnePassCompletesInTheNext)
     EXPECT_EQ(readSerialData(), QEL_OK);
     EXPECT_EQ(queued(), line.size() - 512);
     EXPECT_EQ(readSerialData(), QEL_FRAME_READY);
-    EXPECT_EQ(floatDataSnapshot(), expected);
+    EXPECT_EQ(handedFrame(), expected);
     EXPECT_EQ(queued(), 0u);
 }

@@ -20,7 +20,7 @@ TEST_F(SensorPty, StopBeforeTheFirstPassEndsTheThreadWithoutAPass)
     reader.join();
     sensorSeam::rearmReaderThread();
     EXPECT_EQ(queued(), kShortLine.size()) << "a pass was made";
-    EXPECT_TRUE(floatDataSnapshot().empty());
+    EXPECT_TRUE(handedFrame().empty());
 }
 
 TEST_F(SensorPty, RunningReaderHandsOutEachLineAndStopsWhenAsked)
@@ -92,7 +92,7 @@ TEST_F(SensorPty, EveryLineLargerThanTheRingBecomesAFrame)
                 break;
             if (readSerialData() == QEL_FRAME_READY)
             {
-                const std::vector<float> values = floatDataSnapshot();
+                const std::vector<float> values = handedFrame();
                 allInOrder = allInOrder && values.size() == kValuesPerFrame && values[0] == sensorValue(frames, 0) &&
                              values[63] == sensorValue(frames, 63);
                 ++frames;
@@ -111,7 +111,7 @@ TEST_F(SensorPty, EveryLineLargerThanTheRingBecomesAFrame)
 // number for a pipe holding one byte, and that byte must still be there at the reopen. The
 // reader runs once as the real thread and once with its passes back to back, which leaves a
 // close no gap between passes to fall into.
-TEST_F(SensorPty, ClosingNeverOverlapsAPassAndLinesSurviveReopening)
+TEST_F(SensorPty, ClosingNeverOverlapsAPassAndTheStreamGoesOnAfterReopening)
 {
     std::atomic<bool> hammering{false};
     const auto backToBack = [&] {
@@ -164,14 +164,18 @@ TEST_F(SensorPty, ClosingNeverOverlapsAPassAndLinesSurviveReopening)
         }
         EXPECT_GT(reusedAndUntouched, cycles / 2) << "the test did not take over the closed number";
 
-        // Every line goes through whole: the last one sent arrives, complete and in order.
+        // A line cut by a close is dropped with what the closed port left; the lines begun
+        // after the last reopen go through whole.
+        const int firstAfterReopen = linesSent + 1;
+        EXPECT_TRUE(waitFor([&] {
+            const std::vector<float> frame = handedFrame();
+            for (int seq = firstAfterReopen; seq < linesSent; ++seq)
+                if (frame == sensorValues(seq))
+                    return true;
+            return false;
+        }));
         streaming = false;
         sensor.join();
-        const int last = linesSent - 1;
-        std::array<std::array<float, 8>, 8> matrix{};
-        EXPECT_TRUE(waitFor([&] { return getToFData(matrix) && matrix[0][0] == sensorValue(last, 0); }));
-        for (int k = 0; k < kValuesPerFrame; ++k)
-            ASSERT_EQ(matrix[k / kToFColumns][k % kToFColumns], sensorValue(last, k)) << "zone " << k;
 
         endSerialThread();
         hammering = false;

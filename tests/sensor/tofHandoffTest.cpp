@@ -15,35 +15,44 @@ Matrix untouched()
     return m;
 }
 
-void setFloatData(const std::vector<float>& values)
+std::array<float, kValuesPerFrame> frameFrom(int first)
 {
-    std::lock_guard<std::mutex> lock(bufferMutex);
-    floatData = values;
+    std::array<float, kValuesPerFrame> values;
+    for (int k = 0; k < kValuesPerFrame; ++k)
+        values[static_cast<size_t>(k)] = static_cast<float>(first + k);
+    return values;
 }
 } // namespace
 
-TEST(ToFHandoff, OnlyExactlySixtyFourValuesAreHandedOutRowMajor)
+TEST(ToFHandoff, TheLatestFrameComesRowMajorOnEveryCallUntilReplacedOrDropped)
 {
-    const struct
+    dropLatestFrame();
+    Matrix m = untouched();
+    EXPECT_FALSE(getToFData(m)) << "no frame yet";
+    EXPECT_EQ(m, untouched());
+
+    for (const int first : {100, 200})
     {
-        size_t count;
-        bool handed;
-    } cases[] = {{0, false}, {kValuesPerFrame - 1, false}, {kValuesPerFrame, true}, {kValuesPerFrame + 1, false}, {2 * kValuesPerFrame, false}};
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.count);
-        setFloatData(ascending(100, static_cast<int>(c.count)));
-        Matrix m = untouched();
-        EXPECT_EQ(getToFData(m), c.handed);
-        for (int k = 0; k < kValuesPerFrame; ++k)
-            ASSERT_EQ(m[k / kToFColumns][k % kToFColumns], c.handed ? 100.0f + k : -7.0f) << "zone " << k;
+        SCOPED_TRACE(first);
+        handOffFrame(frameFrom(first));
+        for (int call = 0; call < 3; ++call)
+        {
+            m = untouched();
+            ASSERT_TRUE(getToFData(m)) << "call " << call;
+            for (int k = 0; k < kValuesPerFrame; ++k)
+                ASSERT_EQ(m[k / kToFColumns][k % kToFColumns], static_cast<float>(first + k)) << "zone " << k;
+        }
     }
-    setFloatData({});
+
+    dropLatestFrame();
+    m = untouched();
+    EXPECT_FALSE(getToFData(m)) << "dropped";
+    EXPECT_EQ(m, untouched());
 }
 
-TEST(ToFHandoff, BusyListGivesFalseAtOnceAndTheFrameIsNotConsumed)
+TEST(ToFHandoff, BusyLockGivesFalseAtOnceAndTheFrameStays)
 {
-    setFloatData(ascending(0, kValuesPerFrame));
+    handOffFrame(frameFrom(0));
     std::mutex gate;
     std::condition_variable changed;
     bool held = false;
@@ -69,45 +78,62 @@ TEST(ToFHandoff, BusyListGivesFalseAtOnceAndTheFrameIsNotConsumed)
     changed.notify_all();
     holder.join();
 
-    // Once free, the same frame comes back on every call.
-    for (int call = 0; call < 3; ++call)
-    {
-        Matrix again = untouched();
-        EXPECT_TRUE(getToFData(again));
-        EXPECT_EQ(again[7][7], 63.0f);
-    }
-    setFloatData({});
+    EXPECT_TRUE(getToFData(m));
+    EXPECT_EQ(m[7][7], 63.0f);
+    dropLatestFrame();
 }
 
-TEST_F(SensorPty, HandoffFollowsTheLineInProgress)
+// A sensor's bytes arrive a few at a time, or in USB packets of up to 64 bytes, with a reader
+// pass and a look at the hand-off after each piece. After every piece the hand-off gives the
+// last frame completed so far, and nothing else: not a line in progress that has stored 64
+// values and turns out too long, not nothing after a discarded line, not the previous frame
+// once a line end has come.
+TEST_F(SensorPty, EachPieceLeavesTheLastCompletedFrameInTheHandoff)
 {
-    openPort();
-    Matrix m = untouched();
-    EXPECT_FALSE(getToFData(m)) << "nothing before the first frame";
+    struct Line
+    {
+        std::string bytes;
+        std::vector<float> frame; // empty: the line is no frame
+    };
+    const Line lines[] = {
+        {valueList(100, kValuesPerFrame) + "\r\n", ascending(100, kValuesPerFrame)},
+        {valueList(500, 65) + "\r\n", {}}, // passes through 64 stored values
+        {valueList(200, kValuesPerFrame) + "\r\n", ascending(200, kValuesPerFrame)},
+        {valueList(600, 63) + "\r\n", {}},
+        {"\r\n", {}},
+        {valueList(300, kValuesPerFrame) + ",\r\n", ascending(300, kValuesPerFrame)},
+        {valueList(400, kValuesPerFrame) + "\r\n", ascending(400, kValuesPerFrame)},
+        {valueList(700, kValuesPerFrame) + "," + valueList(764, 10), {}}, // no line end yet
+    };
+    // What the hand-off must give once the first `end` bytes have arrived.
+    std::string stream;
+    std::vector<std::pair<size_t, std::vector<float>>> latestAfter; // (bytes, frame)
+    for (const Line& line : lines)
+    {
+        stream += line.bytes;
+        if (!line.frame.empty())
+            latestAfter.emplace_back(stream.size(), line.frame);
+    }
+    const auto expectedAfter = [&](size_t bytes) {
+        std::vector<float> latest;
+        for (const auto& [end, frame] : latestAfter)
+            if (end <= bytes)
+                latest = frame;
+        return latest;
+    };
 
-    framesFrom(valueList(0, kValuesPerFrame) + "\r\n");
-    EXPECT_TRUE(getToFData(m));
-    EXPECT_EQ(m[0][1], 1.0f);
-
-    // The next line's first value takes the frame away.
-    framesFrom("5,");
-    m = untouched();
-    EXPECT_FALSE(getToFData(m));
-    EXPECT_EQ(m, untouched());
-
-    // A line in progress that has stored its 64th value but not its 65th looks like a frame,
-    // even though it turns out too long and is discarded afterwards.
-    framesFrom("\r\n" + valueList(200, kValuesPerFrame) + ",26");
-    EXPECT_TRUE(getToFData(m));
-    EXPECT_EQ(m[7][7], 263.0f);
-    framesFrom("4\r\n");
-    m = untouched();
-    EXPECT_FALSE(getToFData(m));
-
-    // The last frame before a close comes back after the reopen until a new value is stored.
-    framesFrom(valueList(300, kValuesPerFrame) + "\r\n");
-    closePort();
-    openPort();
-    EXPECT_TRUE(getToFData(m));
-    EXPECT_EQ(m[0][0], 300.0f);
+    for (const size_t piece : {1, 4, 64})
+    {
+        SCOPED_TRACE(std::to_string(piece) + "-byte pieces");
+        sensorSeam::resetParser();
+        openPort();
+        for (size_t at = 0; at < stream.size(); at += piece)
+        {
+            send(stream.substr(at, piece));
+            drain();
+            const size_t arrived = std::min(at + piece, stream.size());
+            ASSERT_EQ(handedFrame(), expectedAfter(arrived)) << "after " << arrived << " bytes";
+        }
+        closePort();
+    }
 }

@@ -49,7 +49,6 @@ TEST(ParserBounds, MemoryStaysFlatWhileEndlessInputStreamsThrough)
         sensorSeam::resetParser();
         size_t frames = 0;
         streamThroughParser(c.pattern, kStreamed, &frames);
-        EXPECT_LE(floatDataSnapshot().capacity(), 256u);
         EXPECT_LE(sensorSeam::valueTextCapacity(), 512u);
         EXPECT_EQ(frames, 0u);
 
@@ -58,7 +57,7 @@ TEST(ParserBounds, MemoryStaysFlatWhileEndlessInputStreamsThrough)
         const size_t before = frames;
         const std::string endThenFrame = "\r\n" + valueList(0, kValuesPerFrame) + "\r\n";
         streamThroughParser(endThenFrame, endThenFrame.size(), &frames);
-        EXPECT_EQ(floatDataSnapshot(), ascending(0, kValuesPerFrame));
+        EXPECT_EQ(handedFrame(), ascending(0, kValuesPerFrame));
         EXPECT_EQ(frames - before, 1u);
     }
 }
@@ -75,6 +74,6 @@ TEST(ParserBounds, LongLinesStillCountAsTooLong)
         size_t frames = 0;
         streamThroughParser(line, line.size(), &frames);
         EXPECT_EQ(frames, 0u);
-        EXPECT_TRUE(floatDataSnapshot().empty());
+        EXPECT_TRUE(handedFrame().empty());
     }
 }

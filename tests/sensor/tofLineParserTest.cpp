@@ -19,23 +19,25 @@ std::string lineStartingWith(const std::string& text)
 TEST_F(SensorPty, LineFormat)
 {
     std::vector<float> lfJoined = ascending(0, 63); // 63 and the next line's 0 run together
-    lfJoined.push_back(630.0f);
-    lfJoined.push_back(1.0f); // then nothing past the 65th value is kept
+    lfJoined.push_back(630.0f);                     // then nothing past the 64th value is kept
 
     const struct
     {
         const char* name;
         std::string bytes;
         int frames;
-        std::vector<float> values; // floatData afterwards
+        std::vector<float> handed;     // the latest frame afterwards, empty for none
+        std::vector<float> inProgress = {}; // the line in progress afterwards
     } cases[] = {
         {"64 values", kLine, 1, kValues},
         {"trailing comma", valueList(0, kValuesPerFrame) + ",\r\n", 1, kValues},
         {"63 values", valueList(0, 63) + "\r\n", 0, {}},
         {"65 values", valueList(0, 65) + "\r\n", 0, {}},
         {"empty line", "\r\n", 0, {}},
-        {"CR LF alone takes the frame away", kLine + "\r\n", 1, {}},
-        {"LF alone never ends a line", valueList(0, kValuesPerFrame) + "\n" + valueList(0, kValuesPerFrame) + "\n", 0, lfJoined},
+        {"CR LF alone keeps the frame", kLine + "\r\n", 1, kValues},
+        {"a discarded line keeps the frame", kLine + valueList(0, 63) + "\r\n", 1, kValues},
+        {"the next line's values keep the frame", kLine + "7,8", 1, kValues, {7.0f}},
+        {"LF alone never ends a line", valueList(0, kValuesPerFrame) + "\n" + valueList(0, kValuesPerFrame) + "\n", 0, {}, lfJoined},
         {"CR CR LF ends a line", valueList(0, kValuesPerFrame) + "\r\r\n", 1, kValues},
         {"CR inside a value is ignored", "1\r2," + valueList(1, 63) + "\r\n", 1,
          [] { auto v = kValues; v[0] = 12; return v; }()},
@@ -51,7 +53,8 @@ TEST_F(SensorPty, LineFormat)
         sensorSeam::resetParser();
         openPort();
         EXPECT_EQ(framesFrom(c.bytes), c.frames);
-        EXPECT_EQ(floatDataSnapshot(), c.values);
+        EXPECT_EQ(handedFrame(), c.handed);
+        EXPECT_EQ(lineInProgress(), c.inProgress);
         closePort();
     }
 }
@@ -81,7 +84,7 @@ TEST_F(SensorPty, ValueTexts)
         SCOPED_TRACE(c.text.substr(0, 20));
         sensorSeam::resetParser();
         const int frames = framesFrom(lineStartingWith(c.text));
-        const std::vector<float> values = floatDataSnapshot();
+        const std::vector<float> values = handedFrame();
         if (c.value == none)
         {
             EXPECT_EQ(frames, 0);
@@ -111,12 +114,12 @@ TEST_F(SensorPty, PassStopsAtTheFirstFrameAndTheRestWaitsInTheRing)
     send(lineA + lineB);
 
     EXPECT_EQ(readSerialData(), QEL_FRAME_READY);
-    EXPECT_EQ(floatDataSnapshot(), ascending(0, kValuesPerFrame));
+    EXPECT_EQ(handedFrame(), ascending(0, kValuesPerFrame));
     EXPECT_EQ(circularBuffer.size(), 256 - lineA.size());
     EXPECT_EQ(queued(), lineA.size() + lineB.size() - 256);
 
     EXPECT_EQ(readSerialData(), QEL_FRAME_READY);
-    EXPECT_EQ(floatDataSnapshot(), ascending(64, kValuesPerFrame)) << "A's values must be trimmed away";
+    EXPECT_EQ(handedFrame(), ascending(64, kValuesPerFrame)) << "B replaces A";
     EXPECT_EQ(readSerialData(), QEL_OK);
 }
 
@@ -127,25 +130,18 @@ TEST_F(SensorPty, ValueSplitAcrossReadsContinues)
     EXPECT_EQ(framesFrom("34," + valueList(11, 53) + "\r\n"), 1);
     std::vector<float> expected = ascending(0, kValuesPerFrame);
     expected[10] = 1234;
-    EXPECT_EQ(floatDataSnapshot(), expected);
+    EXPECT_EQ(handedFrame(), expected);
 }
 
-TEST_F(SensorPty, ClosedPortReadsNothingAndALineContinuesAcrossReopen)
+TEST_F(SensorPty, ClosedPortReadsNothing)
 {
     openPort();
-    EXPECT_EQ(framesFrom(valueList(0, 21) + ",2"), 0);
     closePort();
-
-    // No port open: the pass reads nothing and parses nothing.
-    const std::string rest = "1," + valueList(22, 42) + "\r\n";
-    send(rest);
+    const std::string line = valueList(0, kValuesPerFrame) + "\r\n";
+    send(line);
     EXPECT_EQ(readSerialData(), QEL_OK);
-    EXPECT_EQ(queued(), rest.size());
+    EXPECT_EQ(queued(), line.size());
     EXPECT_TRUE(circularBuffer.isEmpty());
-    EXPECT_EQ(floatDataSnapshot(), ascending(0, 21));
-
-    // The reopened port's first bytes continue the value ("2" then "1" is 21) and the line.
-    openPort();
-    EXPECT_EQ(drain().front(), QEL_FRAME_READY);
-    EXPECT_EQ(floatDataSnapshot(), ascending(0, kValuesPerFrame));
+    EXPECT_TRUE(lineInProgress().empty());
+    EXPECT_TRUE(handedFrame().empty());
 }

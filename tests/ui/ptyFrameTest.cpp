@@ -28,12 +28,55 @@ std::vector<DrawnShape> heatMapSquares()
 class VisualizerPtyFrame : public VisualizerTest
 {
 protected:
+    void openTerminal()
+    {
+        if (slave_ < 0)
+        {
+            char slavePath[128] = {};
+            ASSERT_EQ(openpty(&master_, &slave_, slavePath, nullptr, nullptr), 0);
+            slavePath_ = slavePath;
+        }
+        ASSERT_EQ(openCOMPort(slavePath_, 115200, 0, 0), QEL_OK);
+        opened_ = true;
+        portOpened.store(true, std::memory_order_release);
+    }
+
+    // The panel's order: lower the flag, then close.
+    void closeTerminal()
+    {
+        portOpened.store(false, std::memory_order_release);
+        closeCOMPort();
+        opened_ = false;
+    }
+
+    // Writes a line and runs reader passes and UI frames until plot has taken `sent`.
+    bool lineReachesPlot(const DistanceMatrix& sent)
+    {
+        std::string line;
+        for (int k = 0; k < kValuesPerFrame; ++k)
+        {
+            line += std::to_string(static_cast<int>(sent[k / kToFColumns][k % kToFColumns]));
+            line += k < kValuesPerFrame - 1 ? "," : "\r\n";
+        }
+        if (write(master_, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+            return false;
+        for (int pass = 0; pass < 2000; ++pass)
+        {
+            readSerialData();
+            plotFrame();
+            if (visualizerState().currentTofData == sent)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+    std::string slavePath_;
     void TearDown() override
     {
-        // The panel's order: lower the flag, then close.
-        portOpened.store(false, std::memory_order_release);
         if (opened_)
-            closeCOMPort();
+            closeTerminal();
+        portOpened.store(false, std::memory_order_release);
         if (master_ >= 0)
             close(master_);
         if (slave_ >= 0)
@@ -96,4 +139,34 @@ TEST_F(VisualizerPtyFrame, LineOnTheWireBecomesHeatMapColours)
         EXPECT_EQ(squares[k].colour, distanceToColor(sent[k / kToFColumns][k % kToFColumns], 0.0f, 1.0f, false));
     }
     EXPECT_NE(squares[0].colour, squares[5].colour);
+}
+
+// A port opened again shows nothing of the port before: the matrix and the up-sampled grid go
+// back to zeros, as at the very first open, until the new port's first frame; the range and the
+// settings stay as they were.
+TEST_F(VisualizerPtyFrame, ReopeningClearsTheViewsButNotTheSettings)
+{
+    VisualizerState& s = visualizerState();
+    s.useHighRes3D = true;
+    s.interpolationLevel = 2;
+    openTerminal();
+    ASSERT_TRUE(lineReachesPlot(filled(80.0f)));
+    ASSERT_EQ(s.interpolatedTofData3D[15][15][15], 80.0f);
+    s.useHighRes3D = false; // a taken matrix would no longer up-sample: the grid must be cleared
+    s.minDist = 5.0f;
+
+    closeTerminal();
+    plotFrame();
+    openTerminal();
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        plotFrame();
+        EXPECT_EQ(s.currentTofData, DistanceMatrix{}) << "frame " << frame;
+    }
+    EXPECT_EQ(s.interpolatedTofData3D[15][15][15], 0.0f);
+    EXPECT_EQ(s.interpolatedTofData3D[0][0][0], 0.0f);
+    EXPECT_EQ(s.minDist, 5.0f);
+    EXPECT_EQ(s.interpolationLevel, 2);
+
+    ASSERT_TRUE(lineReachesPlot(filled(90.0f)));
 }

@@ -3,7 +3,7 @@
 #define IMGUI_DEFINE_MATH_OPERATORS
 #endif
 // Headless frames of the depth visualizer: a fresh visualizer state and a hand-driven clock
-// per test, the port flag and the sensor link's value list reset around each test, and hosts
+// per test, the port flag and the sensor link's hand-off reset around each test, and hosts
 // that give a view an exact content region.
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -16,7 +16,6 @@
 #include "drawListReader.h"
 #include "headlessUi.h"
 #include "sensor/serialComms.h"
-#include "sensor/tofLineParser.h"
 #include "visualizer/heatMap.h"
 #include "visualizer/interpolation.h"
 #include "visualizer/visualizer.h"
@@ -37,14 +36,14 @@ protected:
         visualizerState() = VisualizerState{};
         now_ = std::chrono::system_clock::time_point(std::chrono::hours(1000));
         visualizerState().lastFrameTime = now_;
-        setSensorValues({});
+        withdraw();
         portOpened.store(false, std::memory_order_release);
     }
 
     void TearDown() override
     {
         portOpened.store(false, std::memory_order_release);
-        setSensorValues({});
+        withdraw();
     }
 
     static void advance(std::chrono::nanoseconds step) { now_ += step; }
@@ -53,19 +52,16 @@ protected:
 
     static void openPort() { portOpened.store(true, std::memory_order_release); }
 
-    // What the reader thread leaves behind once a ToF frame completes.
-    static void setSensorValues(std::vector<float> values)
-    {
-        std::lock_guard<std::mutex> lock(bufferMutex);
-        floatData = std::move(values);
-    }
+    // What the reader thread hands off once a ToF frame completes.
     static void publish(const DistanceMatrix& m)
     {
-        std::vector<float> values;
-        for (const auto& row : m)
-            values.insert(values.end(), row.begin(), row.end());
-        setSensorValues(values);
+        std::array<float, kValuesPerFrame> values;
+        for (int k = 0; k < kValuesPerFrame; ++k)
+            values[static_cast<size_t>(k)] = m[k / kToFColumns][k % kToFColumns];
+        handOffFrame(values);
     }
+    // No frame in the hand-off, as at start-up.
+    static void withdraw() { dropLatestFrame(); }
     static DistanceMatrix filled(float value)
     {
         DistanceMatrix m;

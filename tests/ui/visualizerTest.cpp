@@ -369,7 +369,8 @@ TEST_F(VisualizerPlot, ViewWindowsShowTheCurrentMatrix)
               (std::vector<std::string>{"Korvelantium-3DVoxelGrid", "3Drenderingdisabledforperformance"}));
     EXPECT_EQ(visualizerState().interpolatedTofData3D[0][0][0], 300.0f) << "high-res still up-samples";
 
-    // Closing the port hides every window from the next frame on; the matrix carries over.
+    // Closing the port hides every window from the next frame on; the matrix stays until a port
+    // is opened again.
     portOpened.store(false);
     plotFrame();
     plotFrame();
@@ -388,7 +389,7 @@ protected:
         publish(filled(1.0f));
         DistanceMatrix probe{};
         ASSERT_TRUE(getToFData(probe)) << "the sensor link's hand-off gives no frame";
-        setSensorValues({});
+        withdraw();
     }
 };
 
@@ -430,8 +431,8 @@ TEST_F(VisualizerIntake, TakesAFrameOnlyWithThePortOpenAndTheLockFree)
     EXPECT_TRUE(dataMutex.try_lock()) << "released after the call";
     dataMutex.unlock();
 
-    // Not exactly 64 values: nothing taken, the previous matrix stays.
-    setSensorValues({1.0f, 2.0f});
+    // No frame in the hand-off: nothing taken, the previous matrix stays.
+    withdraw();
     plotFrame();
     EXPECT_EQ(visualizerState().currentTofData, m);
 }
@@ -468,7 +469,7 @@ TEST_F(VisualizerIntake, AutomaticRangeFromEachTakenMatrix)
         EXPECT_EQ(visualizerState().maxDist, c.maxDist);
     }
     // The range changes only when a matrix is taken.
-    setSensorValues({});
+    withdraw();
     visualizerState().minDist = 1.0f;
     plotFrame();
     EXPECT_EQ(visualizerState().minDist, 1.0f);

@@ -1,7 +1,8 @@
 #pragma once
 // The serial section running headless in a "Settings" window, over a device directory the test
 // controls (under /dev/shm, so the real openCOMPort can open what it lists), with the port
-// operations replaced by recorders unless a test asks for the real ones.
+// operations replaced by recorders unless a test asks for the real ones, and the visualizer's
+// windows drawn before it when a test asks for them.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -14,8 +15,11 @@
 
 #include "sensor/serialComms.h"
 #include "sensor/serialSettings.h"
-#include "shell/imguiCustomThemes.h"
 #include "ui/widgetProbe.h"
+#include "visualizer/visualizer.h"
+
+inline const char* const kHeatMapWindow = "Korvelantium - 2D Heat Map";
+inline const char* const kVoxelWindow = "Korvelantium - 3D Voxel Grid";
 
 struct OpenCall
 {
@@ -51,7 +55,6 @@ class SerialPanelTest : public testing::Test
 protected:
     SerialPanelTest()
     {
-        SetImGuiStyleKorvelantiumDark(ImGui::GetStyle());
         char pattern[] = "/dev/shm/korv-ports-XXXXXX";
         devices = mkdtemp(pattern);
         char name[128] = {};
@@ -119,6 +122,15 @@ protected:
         return lines;
     }
 
+    // The device the "COM Port" combo shows in the last frame; empty for none.
+    std::string shownDevice() const
+    {
+        const std::vector<std::string> lines = section();
+        const std::string line = lines.empty() ? "" : lines.front();
+        const size_t end = line.find(" } COM Port");
+        return line.rfind("{ ", 0) == 0 && end != std::string::npos ? line.substr(2, end - 2) : "";
+    }
+
     std::optional<ImVec2> find(const char* label)
     {
         const float x = HeadlessUi::window("Settings")->ContentRegionRect.Min.x + 4.0f;
@@ -171,14 +183,31 @@ protected:
     SerialPortAccess ports;
     HeadlessUi ui;
     ShownText shown;
+    // With the views drawn before the panel in each frame, as the viewer's scene view runs them.
+    bool withViews = false;
+    // "Settings" collapsed by its title bar; the panel is still called, as the viewer calls it.
+    bool settingsCollapsed = false;
     // Hosted as the viewer's "Settings" window hosts it, between two separators.
-    std::function<void()> body = shown.around([this] {
-        ImGui::SetNextWindowPos(ImVec2(100.0f, 50.0f));
+    std::function<void()> settingsWindow = shown.around([this] {
+        ImGui::SetNextWindowPos(ImVec2(600.0f, 50.0f));
         ImGui::SetNextWindowSize(ImVec2(400.0f, 560.0f));
+        ImGui::SetNextWindowCollapsed(settingsCollapsed);
         ImGui::Begin("Settings", nullptr, 0);
         ImGui::Separator();
         serialComSettings(ports);
         ImGui::Separator();
         ImGui::End();
     });
+    std::function<void()> body = [this] {
+        if (withViews)
+        {
+            // Beside "Settings", not over it ("Performance" places itself at the left).
+            ImGui::SetWindowPos(kHeatMapWindow, ImVec2(220.0f, 10.0f));
+            ImGui::SetWindowSize(kHeatMapWindow, ImVec2(370.0f, 340.0f));
+            ImGui::SetWindowPos(kVoxelWindow, ImVec2(220.0f, 360.0f));
+            ImGui::SetWindowSize(kVoxelWindow, ImVec2(370.0f, 340.0f));
+            plot();
+        }
+        settingsWindow();
+    };
 };

@@ -1,132 +1,23 @@
 // The sensor going away while the port is open, through the real port, the real reader and the
 // panel: the port is let go with the panel's message and one console line, a quiet sensor is
 // left alone, and a sensor plugged back in opens with one click.
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 
-#include <chrono>
-#include <thread>
-
-#include "seams/sensorSeam.h"
-#include "ui/serialSettingsFixture.h"
+#include "panel/realPortFixture.h"
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
 const std::vector<std::string> kPortOpen = {"[ Close COM Port ]"};
 const std::vector<std::string> kReadErrorShown = {"{ ttyA } COM Port", "{ 9600 } Baud Rate", "{ 1 } Stop Bits",
                                                   "{ None } Parity",   "Error while trying to read.", "[ Open COM Port ]"};
-
-// A sensor line whose 64 values all read `value`.
-std::string lineOf(int value)
-{
-    std::string line;
-    for (int k = 0; k < kValuesPerFrame; ++k)
-        line += (k ? "," : "") + std::to_string(value);
-    return line + "\r\n";
-}
-
-// The real reader thread for the length of a test.
-class ReaderThread
-{
-public:
-    ReaderThread()
-    {
-        sensorSeam::rearmReaderThread();
-        thread_ = std::thread(startSerialThread);
-    }
-    ~ReaderThread()
-    {
-        endSerialThread();
-        thread_.join();
-        sensorSeam::rearmReaderThread();
-    }
-
-private:
-    std::thread thread_;
-};
 } // namespace
 
-class LostPortTest : public SerialPanelTest
-{
-protected:
-    LostPortTest()
-    {
-        useRealPort();
-        sensorSeam::resetParser();
-    }
-    ~LostPortTest() override { sensorSeam::resetParser(); }
-
-    // A new pseudo-terminal linked as `name`, in place of the old one: the sensor plugged in
-    // again under the same name.
-    void plugInAnew(const std::string& name)
-    {
-        close(master);
-        close(slave);
-        char slavePath[128] = {};
-        ASSERT_EQ(openpty(&master, &slave, slavePath, nullptr, nullptr), 0);
-        terminal = slavePath;
-        std::filesystem::remove(path(name));
-        addDevice(name);
-    }
-
-    // How many descriptors of this process are open on the fixture's terminal, its own included.
-    int descriptorsOnTheTerminal() const
-    {
-        struct stat own;
-        fstat(slave, &own);
-        int count = 0;
-        DIR* listing = opendir("/proc/self/fd");
-        const int listingNumber = dirfd(listing);
-        while (const dirent* entry = readdir(listing))
-        {
-            struct stat status;
-            const int number = std::atoi(entry->d_name);
-            if (entry->d_name[0] != '.' && number != listingNumber && fstat(number, &status) == 0 &&
-                S_ISCHR(status.st_mode) && status.st_rdev == own.st_rdev)
-                ++count;
-        }
-        closedir(listing);
-        return count;
-    }
-
-    // Frames paced as the viewer draws them, until `done` holds or `limit` has passed.
-    template <typename Predicate>
-    bool framesUntil(Predicate done, Clock::duration limit = std::chrono::seconds(20))
-    {
-        const auto deadline = Clock::now() + limit;
-        for (;;)
-        {
-            frame();
-            if (done())
-                return true;
-            if (Clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(16));
-        }
-    }
-
-    // Frames until the hand-off shows a frame of `value` in every zone.
-    bool frameArrives(int value)
-    {
-        return framesUntil([value] {
-            std::array<std::array<float, 8>, 8> matrix{};
-            return getToFData(matrix) && matrix[0][0] == float(value) && matrix[7][7] == float(value);
-        });
-    }
-
-    void sensorSends(const std::string& bytes)
-    {
-        ASSERT_EQ(write(master, bytes.data(), bytes.size()), ssize_t(bytes.size()));
-    }
-};
+using LostPortTest = RealPortTest;
 
 // Pulled out while streaming, in the middle of a line: the panel lets the port go with one
 // line on the console and no descriptor left on the terminal; the device has vanished with it.
 // Plugged back in under the same name, the message stands above "Open COM Port", and one
-// click opens the new terminal, whose frames arrive.
+// click opens the new terminal, whose frames arrive whole.
 TEST_F(LostPortTest, AnUnpluggedSensorIsLetGoAndOpensAgainWithOneClick)
 {
     addDevice("ttyA");
@@ -142,8 +33,12 @@ TEST_F(LostPortTest, AnUnpluggedSensorIsLetGoAndOpensAgainWithOneClick)
     }
     EXPECT_EQ(descriptorsOnTheTerminal(), 2) << "the port's and the fixture's own";
 
+    // Half of the next line is read before the sensor goes: the reader has taken every byte
+    // once the frame before it has shown and nothing is left in the terminal.
     testing::internal::CaptureStderr();
-    sensorSends(lineOf(14).substr(0, 100));
+    sensorSends(lineOf(14) + lineOf(15).substr(0, 100));
+    ASSERT_TRUE(frameArrives(14));
+    ASSERT_TRUE(framesUntil([this] { return queued() == 0; }));
     close(master);
     master = -1;
     const bool letGo = framesUntil([this] { return section() != kPortOpen; });
@@ -163,9 +58,36 @@ TEST_F(LostPortTest, AnUnpluggedSensorIsLetGoAndOpensAgainWithOneClick)
     frame();
     EXPECT_EQ(section(), kPortOpen) << "one click opens it";
     EXPECT_FALSE(errorInSerialReadings);
-    // The first line completes the half line left from before, a line too long to be a frame.
-    sensorSends(lineOf(21) + lineOf(22));
-    EXPECT_TRUE(frameArrives(22));
+    // Nothing of the half line read before the loss joins the new terminal's first line.
+    sensorSends(lineOf(21));
+    EXPECT_TRUE(frameArrives(21));
+}
+
+// Pulled out while nobody looks at the panel: with "Settings" collapsed the port is let go all
+// the same, and the message waits for the window to be opened.
+TEST_F(LostPortTest, AnUnpluggedSensorIsLetGoWithSettingsCollapsed)
+{
+    addDevice("ttyA");
+    ReaderThread reader;
+    frame();
+    click("Open COM Port");
+    sensorSends(lineOf(11));
+    ASSERT_TRUE(frameArrives(11));
+    settingsCollapsed = true;
+    frame();
+
+    testing::internal::CaptureStderr();
+    close(master);
+    master = -1;
+    EXPECT_TRUE(framesUntil([] { return !portOpened; })) << "the port still shows open";
+    EXPECT_EQ(descriptorsOnTheTerminal(), 1) << "only the fixture's own";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Read error: the device hung up\n");
+    EXPECT_TRUE(section().empty());
+
+    plugInAnew("ttyA");
+    settingsCollapsed = false;
+    frame();
+    EXPECT_EQ(section(), kReadErrorShown);
 }
 
 // A sensor that is there but sends nothing for seconds is not lost: the port stays open, the

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "ui/serialSettingsFixture.h"
+#include "panel/serialSettingsFixture.h"
 
 namespace
 {
