@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: the plain build (unit, headless UI,
 # GL and GUI tests under Xvfb), the same under AddressSanitizer and UndefinedBehaviorSanitizer,
-# the threaded sensor tests under ThreadSanitizer, and short fuzz runs of the line parser and
-# the font step.
+# the sensor link and its panel (with the reader thread) under ThreadSanitizer, and short fuzz
+# runs of the line parser and the font step.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh test || exit 1
@@ -45,7 +45,7 @@ mkdir -p build-ci
 run_suite "plain build" build-ci/plain -DCMAKE_BUILD_TYPE=RelWithDebInfo
 run_suite "address and undefined-behaviour sanitizers" build-ci/asan -DCMAKE_BUILD_TYPE=Debug \
   -DKORV_SANITIZE=address,undefined -DKORV_BENCH=OFF
-run_suite "thread sanitizer (sensor link)" build-ci/tsan -DCMAKE_BUILD_TYPE=Debug \
+run_suite "thread sanitizer (sensor link and panel)" build-ci/tsan -DCMAKE_BUILD_TYPE=Debug \
   -DKORV_SANITIZE=thread -DKORV_BENCH=OFF
 
 echo "=== fuzz ==="
