@@ -51,6 +51,32 @@ def whiteish(p):
     return min(p) > 200
 
 
+def heat_map_cells(shot):
+    """The 64 cells' colours, zone by zone (row by row), read off the heat map; None while it
+    shows no grid. The cells are too small here for labels, so their centres show their fill."""
+    grid = viewerSession.heat_map_grid(shot, HEAT)
+    if grid is None:
+        return None
+    left, top, pitch_x, pitch_y = grid
+    return [shot.px(left + (k % 8 + 0.5) * pitch_x, top + (k // 8 + 0.5) * pitch_y) for k in range(64)]
+
+
+def marching_zone(shot):
+    """The zone of the marching pattern the heat map shows: the one blue cell among 63 red."""
+    cells = heat_map_cells(shot)
+    if cells is None:
+        return None
+    blue = [k for k, p in enumerate(cells) if blueish(p)]
+    red = sum(1 for p in cells if redish(p))
+    return blue[0] if len(blue) == 1 and red == 63 else None
+
+
+def all_zero(shot):
+    """Every cell the colour of distance 0 at the near bound 0: blue, all alike."""
+    cells = heat_map_cells(shot)
+    return cells is not None and all(blueish(p) for p in cells) and len(set(cells)) == 1
+
+
 def settings_bands(s):
     return s.shot().bands(SETTINGS[0] + 14, SETTINGS)
 
@@ -147,6 +173,41 @@ def run(s):
     wait_for(lambda: len(settings_bands(s)) == 8, "the sensor back under the same name is listed again")
     open_port(s, pick_baud=False)
     wait_for(lambda: views_shown(s), "one click opens it again: the views are back")
+    # Back to the low-resolution view: at level 4 the UI library's draw buffers for 32,768
+    # points grow in large steps of their own, which would hide what the parser does below.
+    perf = wait_for(lambda: counted(s.shot().bands(perf_x, PERF), 10), "reopened at level 4: Performance shows the interpolation slider")
+    s.click(perf_x + 4, centre(perf[5]))  # "High-Res 3D Mode" off
+    wait_for(lambda: len(s.shot().bands(perf_x, PERF)) == 9, "high-resolution mode switched off again")
+
+    # 7: a sensor whose bytes trickle in as a real link hands them over, 64 at a time at the
+    # pace of 115200 baud, lines back to back: the heat map follows it, and shows the last frame
+    # the sensor completed even while the next line is still under way.
+    s.stop_simulator()
+    wait_for(lambda: views_gone(s) and len(settings_bands(s)) == 6, "a stopped simulator is let go like a pulled-out sensor")
+    s.start_simulator("--pattern", "march", "--left", "20", "--right", "240", "--baud", "115200", "--piece", "64",
+                      "--rate", "1000")
+    wait_for(lambda: len(settings_bands(s)) == 8, "the trickling sensor is listed")
+    open_port(s, pick_baud=False)  # still at 115200 from the first open
+    shown = set()
+
+    def follows():
+        shown.add(marching_zone(s.shot()))
+        return len(shown - {None}) >= 8
+
+    wait_for(follows, "the heat map follows the marching zone")
+    s.simulator.send_signal(signal.SIGUSR2)  # half of the next line, then silence
+    said = s.simulator_says("silent after")
+    check(said is not None, "the sensor stopped in the middle of a line and stays plugged in")
+    last = (int(said.split()[2]) - 1) % 64
+    wait_for(lambda: marching_zone(s.shot()) == last,
+             "the heat map shows the last frame the sensor completed (zone %d), with half a line behind it" % last)
+
+    # The same device opened again, now silent: nothing of the previous open is shown, only the
+    # all-zero matrix of a port that has not completed a frame yet.
+    s.click(SETTINGS[0] + 30, centre(settings_bands(s)[3]))  # "Close COM Port"
+    wait_for(lambda: views_gone(s) and len(settings_bands(s)) == 8, "\"Close COM Port\" closes the port")
+    open_port(s, pick_baud=False)
+    wait_for(lambda: all_zero(s.shot()), "reopened on the silent sensor: the heat map shows zeros, not the old frame")
 
     # Malformed input for a while: no crash, memory flat, still responsive.
     s.stop_simulator()
@@ -154,11 +215,7 @@ def run(s):
     s.start_simulator("--malformed", "--rate", "200")
     wait_for(lambda: len(settings_bands(s)) == 8, "the malformed-input simulator is listed")
     open_port(s, pick_baud=False)
-    # Back to the low-resolution view: at level 4 the UI library's draw buffers for 32,768
-    # points grow in large steps of their own, which would hide what the parser does.
-    perf = wait_for(lambda: counted(s.shot().bands(perf_x, PERF), 10), "reopened at level 4: Performance shows the interpolation slider")
-    s.click(perf_x + 4, centre(perf[5]))  # "High-Res 3D Mode" off
-    wait_for(lambda: len(s.shot().bands(perf_x, PERF)) == 9, "high-resolution mode switched off again")
+    wait_for(lambda: views_shown(s), "the views show the malformed sensor's frames")
     # Measured over an amount of input and of frames, not of time: on a loaded machine both
     # come more slowly, and the check is about what the viewer was given.
     s.frames(60)
@@ -173,7 +230,7 @@ def run(s):
     wait_for(lambda: s.shot().px(SETTINGS[0] + 4, SETTINGS[1] + 200) == (255, 255, 255), "still responsive: \"Light Theme\" applies")
     s.stop_simulator()
 
-    # 7: a close request ends the process with status 0.
+    # 8: a close request ends the process with status 0.
     status = s.close_and_wait()
     check(status == 0, "a close request ends the viewer with status 0")
     check(all(p.poll() is not None for p in s.procs[1:]), "nothing of the viewer or the simulator is left running")

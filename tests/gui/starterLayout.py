@@ -12,7 +12,7 @@ import signal
 import sys
 
 import viewerSession
-from viewerSession import HERE, TITLE_H, centre, check, counted, read_layout, wait_for
+from viewerSession import HERE, TITLE_H, centre, check, counted, heat_map_grid, read_layout, saturated, wait_for
 
 STARTER = os.path.join(HERE, "..", "..", "shell", "starterLayout.ini")
 NAMES = ("Settings", "Performance", "Korvelantium - 2D Heat Map", "Korvelantium - 3D Voxel Grid")
@@ -95,10 +95,6 @@ def all_in_view(shot, rect, bands, spare_lines=0):
     return not scroll_bar(shot, rect) and bands[-1][1] + spare_lines * LINE_H + PADDING <= y + h
 
 
-def saturated(p):
-    return max(p) - min(p) > 100
-
-
 def label_ink(p):
     # The cells are saturated (their lowest channel near 0); the labels are white at alpha 200,
     # drawn thin and smoothed, so their pixels lift the lowest channel well above the fill's.
@@ -109,13 +105,11 @@ def heat_map_cells(shot, rect):
     """(columns, rows, labelled) of the heat-map grid in the window `rect`: the grid is found as
     the box of saturated pixels, cut into 8 x 8 cells; a cell is labelled when label ink shows
     near its centre."""
-    x0, y0, w, h = rect
-    points = [(x, y) for y in range(y0 + 30, y0 + h - 4) for x in range(x0 + 4, x0 + w - 4) if saturated(shot.px(x, y))]
-    if not points:
+    grid = heat_map_grid(shot, rect)
+    if grid is None:
         return 0, 0, 0
-    left, right = min(p[0] for p in points), max(p[0] for p in points)
-    top, bottom = min(p[1] for p in points), max(p[1] for p in points)
-    pitch_x, pitch_y = (right - left + 3) / 8, (bottom - top + 3) / 8
+    left, top, pitch_x, pitch_y = grid
+    right, bottom = int(left + 8 * pitch_x - 3), int(top + 8 * pitch_y - 3)
 
     def runs(line):
         count, inside_run = 0, False

@@ -161,6 +161,13 @@ class Session:
             self.simulator.send_signal(signal.SIGTERM)
             self.simulator.wait(120)
 
+    def simulator_says(self, start):
+        """The simulator's next output line that begins with `start`, or None once it has ended."""
+        for line in self.simulator.stdout:
+            if line.startswith(start):
+                return line.strip()
+        return None
+
     def simulator_bytes(self):
         """Bytes the simulator has written so far (its terminal's lines, and a little output)."""
         with open("/proc/%d/io" % self.simulator.pid) as f:
@@ -286,6 +293,23 @@ class Shot:
                     found.append((start, y))
                 start = None
         return found
+
+
+def saturated(p):
+    return max(p) - min(p) > 100
+
+
+def heat_map_grid(shot, rect):
+    """(left, top, pitch_x, pitch_y) of the heat map's 8 x 8 grid in the window `rect`, found as
+    the box of its saturated pixels (every distance colour is saturated), or None."""
+    x0, y0, w, h = rect
+    points = [(x, y) for y in range(y0 + 30, y0 + h - 4) for x in range(x0 + 4, x0 + w - 4) if saturated(shot.px(x, y))]
+    if not points:
+        return None
+    left, right = min(p[0] for p in points), max(p[0] for p in points)
+    top, bottom = min(p[1] for p in points), max(p[1] for p in points)
+    # Each cell is drawn 2 px short of the pitch, so the box ends 2 px before the last pitch.
+    return left, top, (right - left + 3) / 8, (bottom - top + 3) / 8
 
 
 def centre(band):
