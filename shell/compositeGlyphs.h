@@ -33,6 +33,9 @@ class CompositeWalk
 public:
     explicit CompositeWalk(FT_Face face);
     CompositeVerdict measure(FT_UInt glyph);
+    // The points of a glyph measured within the bounds, its components' added up: what loading
+    // it whole gives the hinter and the rasteriser. 0 for any other glyph.
+    uint64_t points(FT_UInt glyph) const;
 
 private:
     struct Extent
@@ -40,6 +43,7 @@ private:
         uint8_t state = 0; // not seen, being walked, known
         uint8_t depth = 0; // composite levels below the glyph; 0 for a simple glyph
         uint32_t components = 0;
+        uint64_t points = 0;
     };
     FT_Face face;
     std::vector<Extent> extents; // one per glyph of the face
