@@ -13,8 +13,10 @@
 
 namespace nrender
 {
-// Real fonts nest accents on letters a level or a few deep and use a handful of components per
-// glyph: Open Sans one level and at most 3 components, DejaVu Sans four levels and 10.
+// Real fonts nest accents on letters a level or a few deep and use a few components per glyph.
+// Measured on Debian 12's TrueType fonts: Open Sans 1 level and at most 3 components, DejaVu
+// Sans 4 levels and 9, Noto Sans 2 and 21; the most anywhere are 4 levels and 28 components
+// (Noto Naskh Arabic).
 constexpr int kMaxCompositeDepth = 8;
 constexpr uint32_t kMaxCompositeComponents = 64;
 

@@ -58,19 +58,21 @@ constexpr unsigned int kFontBuilderFlags = ImGuiFreeTypeBuilderFlags_ForceAutoHi
 constexpr int kFontExtentPerPixel = 4;
 
 // Points of one glyph the atlas takes. The check reads the clock between glyphs, and hinting
-// and drawing a glyph costs time in proportion to its points: this many, crossing each other
-// over the whole bound, take FreeType about 0.1 s to draw. Real fonts' glyphs stay below a
-// thousand (the most: 852 in DejaVu Sans, 537 in Font Awesome).
+// and drawing a glyph costs time in proportion to its points: 2000 crossing each other over
+// the whole bound take FreeType about 0.1 s to draw. Debian's TrueType fonts have at most 1273
+// (Noto Sans Egyptian Hieroglyphs; DejaVu Sans 852, Font Awesome 537, Open Sans 138).
 constexpr uint64_t kMaxGlyphPoints = 2048;
 
-// Atlas pixels the glyphs of one font may take, each with the builder's padding. The packaged
-// fonts take ... and ...; every atlas pixel costs the viewer about 13 bytes as it builds the
+// Atlas pixels the glyphs of one font may take, each with the builder's padding: the packaged
+// fonts take 14,143 (Open Sans) and 87,219 (Font Awesome), and no Debian TrueType font more
+// than 31,000 as text. Every atlas pixel costs the viewer about 13 bytes as it builds the
 // atlas and hands it to OpenGL.
 constexpr uint64_t kMaxAtlasPixels = uint64_t(1) << 20;
 
 // Processor time the check may spend on one font, from before FreeType sees the bytes. The
-// packaged fonts take ... (Open Sans) and ... (Font Awesome); a font that needs more is one
-// made to stall start-up, since the atlas build spends as long again on it.
+// packaged fonts take about 2 ms (Open Sans) and 12 ms (Font Awesome), Debian's other TrueType
+// fonts at most 25 ms; a font that needs more is one made to stall start-up, since the atlas
+// build spends about as long again on it.
 constexpr double kFontCheckSeconds = 0.5;
 
 FontCheck checkFont(const std::vector<unsigned char>& bytes, const FontUse& use);
