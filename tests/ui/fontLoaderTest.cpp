@@ -223,10 +223,12 @@ TEST(FontsSearch, FindsAndLoadsFontsAsTheWorkingDirectoryDictates)
              return std::vector<std::string>{
                  "Warning: No fonts directory found, using current path",
                  "Attempting to load font: " + w + "/fonts/OpenSans-Regular.ttf",
-                 "Warning: Failed to load font: " + w + "/fonts/OpenSans-Regular.ttf (missing), using the built-in font",
+                 "Warning: Failed to load font: " + w +
+                     "/fonts/OpenSans-Regular.ttf (missing), using the built-in font",
                  "File exists: No",
                  "Attempting to load FontAwesome font: " + w + "/fonts/fontawesome-webfont.ttf",
-                 "Warning: Failed to load FontAwesome font: " + w + "/fonts/fontawesome-webfont.ttf (missing), no icons",
+                 "Warning: Failed to load FontAwesome font: " + w +
+                     "/fonts/fontawesome-webfont.ttf (missing), no icons",
                  "File exists: No"};
          },
          13.0f, false},
