@@ -3,7 +3,9 @@
 // property just past a bound of the font check; each is sound in every other way, so only the
 // rule it is made for can refuse it. Written from scratch by fontMaker.
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "shell/compositeGlyphs.h"
 #include "shell/fontCheck.h"
@@ -263,34 +265,54 @@ inline std::string unreachableSlowGlyphs()
     return build(font);
 }
 
-// Character maps that cost FreeType too much to open. With `records`: that many encoding records
-// on one subtable of printable ASCII, one past the bound. Otherwise a Unicode map of printable
-// ASCII beside a variation-selector subtable whose 2,000 selectors share one table of 600
-// ranges: 1.2 million entries to validate, beyond the bound.
-inline std::string costlyCharMaps(bool records)
+// Character maps that cost FreeType too much to open, each past one bound alone, over a Unicode
+// map of printable ASCII. "records": one encoding record more than the bound allows, all on
+// that map. "selectors": beside it, a variation-selector subtable whose 2,000 selectors share
+// one table of 600 ranges, 1.2 million entries to validate. "groups": as many records as the
+// bound allows, all on one map of 1,200 groups, which FreeType validates once for each record:
+// 1.2 million entries again.
+inline std::string costlyCharMaps(const std::string& kind)
 {
     Font font = asciiFont();
-    if (records)
+    if (kind == "records")
     {
         const std::vector<CmapRecord> all(nrender::kMaxEncodingRecords + 1, CmapRecord{});
         font.cmap = cmapWith(all, {groupsSubtable(font.charMap)});
+    }
+    else if (kind == "groups")
+    {
+        std::map<uint32_t, uint16_t> charMap = font.charMap;
+        for (uint32_t c = 0x100; charMap.size() < 1200; c += 2)
+            charMap[c] = 1;
+        const std::vector<CmapRecord> all(nrender::kMaxEncodingRecords, CmapRecord{});
+        font.cmap = cmapWith(all, {groupsSubtable(charMap)});
     }
     else
         font.cmap = cmapWith({{0, 5, 1}, {3, 10, 0}}, {groupsSubtable(font.charMap), variationSubtable(2000, 600)});
     return build(font);
 }
 
-// No character map at all, so FreeType makes a Unicode one from the glyph names: 20,000
-// glyphs, each named by 255 letters that FreeType keeps in an allocation of its own. Each is
-// small, together they pass the memory budget.
+// No character map at all, so FreeType makes a Unicode one from the glyph names: printable
+// ASCII named by its code points, and 65,439 more glyphs by 53 letters each. FreeType keeps
+// the names in one block of 3.5 MB, beside tables of them and the Unicode map made from them,
+// 1.2 MB together: each allocation within the budget of 4 MiB, all of them 4.7 MB.
 inline std::string manyGlyphNames()
 {
     Font font = asciiFont();
     font.cmap = cmapWith({}, {});
-    while (font.glyphs.size() < 20000)
+    font.glyphs = {square(400)};
+    font.glyphNames = {".notdef"};
+    const char* const hex = "0123456789ABCDEF";
+    for (uint32_t c = 0x20; c <= 0x7E; ++c)
+    {
+        font.glyphs.push_back(square());
+        font.glyphNames.push_back(std::string("uni00") + hex[c >> 4] + hex[c & 15]);
+    }
+    while (font.glyphs.size() < 65535)
+    {
+        font.glyphNames.push_back(std::string(48, 'g') + std::to_string(10000 + font.glyphs.size()));
         font.glyphs.push_back(Glyph{});
-    for (size_t i = 0; i < font.glyphs.size(); ++i)
-        font.glyphNames.push_back(std::string(250, 'g') + std::to_string(10000 + i));
+    }
     return build(font);
 }
 

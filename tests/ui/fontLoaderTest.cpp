@@ -108,6 +108,7 @@ struct Outcome
     std::vector<std::string> lines;
     float fontSize = 0.0f; // 17 for the text font, 13 for the built-in one
     bool hasIcons = false;
+    bool fontBytesKept = false; // a font file's bytes still held once the atlas is built
     int fontCount = 0;
     bool hasPrintableAscii = false; // every label character has a glyph of its own
     float largestGlyph = 0.0f;      // the widest or tallest of them and of the icons, in pixels
@@ -155,6 +156,8 @@ Outcome searchAndLoad()
     testing::internal::CaptureStdout();
     nrender::loadFonts(atlas, nrender::findFontPaths());
     outcome.lines = splitLines(testing::internal::GetCapturedStdout());
+    for (const ImFontConfig& config : atlas.ConfigData)
+        outcome.fontBytesKept = outcome.fontBytesKept || config.FontData != nullptr;
     unsigned char* pixels = nullptr;
     int width = 0;
     int height = 0;
@@ -418,10 +421,13 @@ TEST(FontsSearch, FindsAndLoadsFontsAsTheWorkingDirectoryDictates)
          iconRejected("too slow to load or draw"), 17.0f, false},
         // FreeType validates the character maps inside its face opening, which nothing stops.
         {"text font with more encoding records than the bound",
-         [](const fs::path& w) { makeFontsWith(w, true, craftedfonts::costlyCharMaps(true)); },
+         [](const fs::path& w) { makeFontsWith(w, true, craftedfonts::costlyCharMaps("records")); },
          textRejected("character maps too large to open"), 13.0f, true},
         {"text font whose variation selectors share one table past the bound",
-         [](const fs::path& w) { makeFontsWith(w, true, craftedfonts::costlyCharMaps(false)); },
+         [](const fs::path& w) { makeFontsWith(w, true, craftedfonts::costlyCharMaps("selectors")); },
+         textRejected("character maps too large to open"), 13.0f, true},
+        {"text font whose encoding records, within their bound, share one map of groups past the bound",
+         [](const fs::path& w) { makeFontsWith(w, true, craftedfonts::costlyCharMaps("groups")); },
          textRejected("character maps too large to open"), 13.0f, true},
         // Memory: glyphs that would take the atlas to thousands of pixels a side.
         {"text font whose every glyph fills the glyph bound",
@@ -464,7 +470,7 @@ TEST(FontsSearch, FindsAndLoadsFontsAsTheWorkingDirectoryDictates)
         {"text font whose widest advance alone is past the bound",
          [](const fs::path& w) { makeFontsWith(w, true, craftedfonts::oneMetricPast("advance")); },
          textRejected("line metrics out of bounds"), 13.0f, true},
-        {"text font whose many small glyph names together pass the memory budget",
+        {"text font whose glyph names take allocations each within the memory budget, together past it",
          [](const fs::path& w) { makeFontsWith(w, true, craftedfonts::manyGlyphNames()); },
          textRejected("needs too much memory"), 13.0f, true},
     };
@@ -479,6 +485,7 @@ TEST(FontsSearch, FindsAndLoadsFontsAsTheWorkingDirectoryDictates)
         EXPECT_EQ(outcome.fontCount, 1); // the icons merge; no second font
         EXPECT_EQ(outcome.fontSize, c.fontSize);
         EXPECT_EQ(outcome.hasIcons, c.hasIcons);
+        EXPECT_FALSE(outcome.fontBytesKept); // the glyphs are in the atlas: the files go
         EXPECT_TRUE(outcome.hasPrintableAscii); // whichever font is used, labels are readable
         EXPECT_LE(outcome.largestGlyph, 2.0f * outcome.fontSize); // none larger than two lines
         EXPECT_GT(outcome.vertices, 0);
