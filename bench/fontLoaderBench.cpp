@@ -1,5 +1,5 @@
 // The font step of start-up with the packaged fonts: read both files, check each with FreeType
-// as the atlas will load it, add the fonts and build the atlas with FreeType.
+// as the atlas will draw it, add the fonts and build the atlas with FreeType.
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
@@ -28,7 +28,6 @@ void BM_FontStartup(benchmark::State& state)
     {
         ImFontAtlas atlas;
         nrender::loadFonts(atlas, kPackagedFonts);
-        atlas.Build();
         benchmark::DoNotOptimize(atlas.TexPixelsAlpha8);
     }
     std::cout.rdbuf(previous);

@@ -15,15 +15,15 @@ enum : uint8_t
 
 // The glyphs one composite names, read from it alone: its components are not loaded. A glyph
 // that does not load, or is simple, has none: the builder skips the first and draws the second
-// as it is.
-void prv_componentsOf(FT_Face face, FT_UInt glyph, std::vector<FT_UInt>& components)
+// as it is. Returns the points of a simple glyph.
+uint64_t prv_componentsOf(FT_Face face, FT_UInt glyph, std::vector<FT_UInt>& components)
 {
     components.clear();
     if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_RECURSE | FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0)
-        return;
+        return 0;
     const FT_GlyphSlot slot = face->glyph;
     if (slot->format != FT_GLYPH_FORMAT_COMPOSITE)
-        return;
+        return uint64_t(std::max<short>(slot->outline.n_points, 0));
     for (FT_UInt i = 0; i < slot->num_subglyphs; ++i)
     {
         FT_Int index = 0;
@@ -34,6 +34,7 @@ void prv_componentsOf(FT_Face face, FT_UInt glyph, std::vector<FT_UInt>& compone
         if (FT_Get_SubGlyph_Info(slot, i, &index, &flags, &arg1, &arg2, &transform) == 0)
             components.push_back(FT_UInt(index));
     }
+    return 0;
 }
 } // namespace
 
@@ -51,11 +52,12 @@ CompositeVerdict CompositeWalk::measure(FT_UInt root)
     {
         FT_UInt glyph;
         std::vector<FT_UInt> components;
+        uint64_t points = 0; // its own, when it is simple
         size_t next = 0;
     };
     std::vector<Step> path;
     path.push_back({root, {}});
-    prv_componentsOf(face, root, path.back().components);
+    path.back().points = prv_componentsOf(face, root, path.back().components);
     extents[root].state = kBeingWalked;
     while (!path.empty())
     {
@@ -71,27 +73,34 @@ CompositeVerdict CompositeWalk::measure(FT_UInt root)
                 continue;
             extents[component].state = kBeingWalked;
             path.push_back({component, {}});
-            prv_componentsOf(face, component, path.back().components);
+            path.back().points = prv_componentsOf(face, component, path.back().components);
             continue;
         }
         // Every component is known: add them up.
         Extent& extent = extents[step.glyph];
         uint32_t depth = 0;
         uint64_t components = 0;
+        uint64_t points = step.points;
         for (const FT_UInt component : step.components)
         {
             if (component >= extents.size())
                 continue;
             depth = std::max<uint32_t>(depth, extents[component].depth + 1u);
             components += 1u + extents[component].components;
+            points += extents[component].points;
         }
         if (depth > uint32_t(kMaxCompositeDepth))
             return CompositeVerdict::TooDeep;
         if (components > kMaxCompositeComponents)
             return CompositeVerdict::TooLarge;
-        extent = {kKnown, uint8_t(depth), uint32_t(components)};
+        extent = {kKnown, uint8_t(depth), uint32_t(components), points};
         path.pop_back();
     }
     return CompositeVerdict::WithinBounds;
+}
+
+uint64_t CompositeWalk::points(FT_UInt glyph) const
+{
+    return glyph < extents.size() && extents[glyph].state == kKnown ? extents[glyph].points : 0;
 }
 } // namespace nrender

@@ -13,8 +13,10 @@
 
 namespace nrender
 {
-// Real fonts nest accents on letters a level or a few deep and use a handful of components per
-// glyph: Open Sans one level and at most 3 components, DejaVu Sans four levels and 10.
+// Real fonts nest accents on letters a level or a few deep and use a few components per glyph.
+// Measured on Debian 12's TrueType fonts: Open Sans 1 level and at most 3 components, DejaVu
+// Sans 4 levels and 9, Noto Sans 2 and 21; the most anywhere are 4 levels and 28 components
+// (Noto Naskh Arabic).
 constexpr int kMaxCompositeDepth = 8;
 constexpr uint32_t kMaxCompositeComponents = 64;
 
@@ -33,6 +35,9 @@ class CompositeWalk
 public:
     explicit CompositeWalk(FT_Face face);
     CompositeVerdict measure(FT_UInt glyph);
+    // The points of a glyph measured within the bounds, its components' added up: what loading
+    // it whole gives the hinter and the rasteriser. 0 for any other glyph.
+    uint64_t points(FT_UInt glyph) const;
 
 private:
     struct Extent
@@ -40,6 +45,7 @@ private:
         uint8_t state = 0; // not seen, being walked, known
         uint8_t depth = 0; // composite levels below the glyph; 0 for a simple glyph
         uint32_t components = 0;
+        uint64_t points = 0;
     };
     FT_Face face;
     std::vector<Extent> extents; // one per glyph of the face

@@ -2,17 +2,18 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include FT_FONT_FORMATS_H
+#include FT_MODULE_H
 #include FT_OUTLINE_H
 
 #include <time.h>
 
 #include <bitset>
 #include <cstdint>
-#include <cstring>
+#include <vector>
 
 #include "shell/compositeGlyphs.h"
 #include "shell/fontEngine.h"
+#include "shell/fontTables.h"
 
 namespace nrender
 {
@@ -33,6 +34,8 @@ constexpr FT_Int32 kLoadFlags = prv_loadFlags(kFontBuilderFlags);
 
 constexpr uint32_t kFirstPrintable = 0x20;
 constexpr uint32_t kLastPrintable = 0x7E;
+// The atlas's default space around each glyph, on its right and below it.
+constexpr unsigned int kAtlasGlyphPadding = 1;
 
 // 26.6 fixed point rounded up to whole pixels, as the builder reads every metric.
 long prv_ceilPixels(FT_Pos value)
@@ -53,31 +56,34 @@ double prv_threadSeconds()
 }
 
 // The processor time this thread may spend on the check. Reading the clock is a system call
-// that costs about as much as loading a small glyph, so it is read once every few steps.
+// that costs about as much as loading a small glyph, so it is read once enough work is done:
+// work is counted in the points of the glyphs loaded and drawn.
 class Deadline
 {
 public:
     explicit Deadline(double seconds) : end(prv_threadSeconds() + seconds) {}
-    bool passed(unsigned int every)
+    bool passed(uint64_t work)
     {
-        return ++steps % every == 0 && prv_threadSeconds() > end;
+        done += work;
+        if (done < kWorkPerClockReading)
+            return false;
+        done = 0;
+        return prv_threadSeconds() > end;
     }
+    static constexpr uint64_t kWorkPerClockReading = 4096;
 
 private:
     double end;
-    unsigned int steps = 0;
+    uint64_t done = 0;
 };
-// Glyphs whose composite structure is read, and glyphs loaded and measured, between two
-// readings of the clock. A glyph within the memory budget loads in milliseconds.
-constexpr unsigned int kWalksPerClockReading = 256;
-constexpr unsigned int kLoadsPerClockReading = 16;
+// The work of walking one glyph's composite structure: a glyph within the bounds reads in
+// microseconds, so the clock is read every 256 of them.
+constexpr uint64_t kWalkWork = Deadline::kWorkPerClockReading / 256;
+// Drawing with overlapping contours, FreeType renders at four times the resolution each way.
+constexpr uint64_t kOverlapCost = 16;
 
-// The glyph just loaded, measured as the builder will find it once rendered. A TrueType glyph
-// loaded without its embedded bitmaps is an outline; rendered in normal mode it becomes a grey
-// bitmap covering the outline's control box, widened to whole pixels, which the builder copies
-// into glyph buffers of its own. Rendering it here too would cost more than the rest of the
-// check, and tell nothing more: one the rasteriser cannot draw lies far beyond the bound, and
-// the builder leaves out any glyph that does not render.
+// The glyph just loaded, measured before it is drawn: its control box widened to whole pixels,
+// which is what the rasteriser covers, and its advance.
 FontCheck prv_checkGlyph(FT_Face face, long bound)
 {
     const FT_GlyphSlot slot = face->glyph;
@@ -97,10 +103,6 @@ FontCheck prv_checkGlyph(FT_Face face, long bound)
 // ascender to descender, the fraction of the size dropped.
 FontCheck prv_checkFace(FT_Face face, const FontUse& use)
 {
-    // The builder reads outlines as TrueType glyphs; other formats bring their own hazards
-    // (CFF's random operator gives the check and the build different glyphs) or draw boxes.
-    if (std::strcmp(FT_Get_Font_Format(face), "TrueType") != 0)
-        return FontCheck::NotTrueType;
     // FreeType runs a tricky font's own program even when asked for no hinting.
     if (FT_IS_TRICKY(face))
         return FontCheck::OwnHinting;
@@ -125,8 +127,9 @@ FontCheck prv_checkFace(FT_Face face, const FontUse& use)
 
 // First every glyph's composite structure, before anything loads a glyph whole: the auto-hinter
 // loads glyphs of its own choosing (the letters it measures a script by) besides those of the
-// ranges. Then every code point of the ranges with a glyph, loaded as the builder will load it
-// and measured as it will render.
+// ranges. Then every code point of the ranges with a glyph, as the builder takes it: loaded,
+// rendered and packed into the atlas. A glyph that does not load or render the builder leaves
+// out, and so does the check, but a text font must have all of printable ASCII.
 FontCheck prv_checkGlyphs(FT_Face face, const FontUse& use, Deadline& deadline)
 {
     CompositeWalk walk(face);
@@ -141,26 +144,39 @@ FontCheck prv_checkGlyphs(FT_Face face, const FontUse& use, Deadline& deadline)
         case CompositeVerdict::WithinBounds:
             break;
         }
-        if (deadline.passed(kWalksPerClockReading))
+        if (deadline.passed(kWalkWork))
             return FontCheck::TooSlow;
     }
 
     const long bound = long(uint32_t(use.sizePixels)) * kFontExtentPerPixel;
     std::bitset<kLastPrintable - kFirstPrintable + 1> printable;
+    uint64_t atlasPixels = 0;
     for (const ImWchar* range = use.ranges; range[0] != 0 && range[1] != 0; range += 2)
     {
         for (uint32_t codepoint = range[0]; codepoint <= range[1]; ++codepoint)
         {
             const FT_UInt glyph = FT_Get_Char_Index(face, codepoint);
-            // A glyph that is missing or does not load is left out of the atlas by the builder.
-            if (glyph == 0 || FT_Load_Glyph(face, glyph, kLoadFlags) != 0)
+            if (glyph == 0)
+                continue;
+            // Hinting and drawing a glyph cost in proportion to its points, which the walk read.
+            const uint64_t points = walk.points(glyph);
+            if (points > kMaxGlyphPoints)
+                return FontCheck::GlyphTooComplex;
+            if (FT_Load_Glyph(face, glyph, kLoadFlags) != 0)
                 continue;
             const FontCheck verdict = prv_checkGlyph(face, bound);
             if (verdict != FontCheck::Usable)
                 return verdict;
+            const bool overlapping = (face->glyph->outline.flags & FT_OUTLINE_OVERLAP) != 0;
+            if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0)
+                continue;
+            const FT_Bitmap& bitmap = face->glyph->bitmap;
+            atlasPixels += uint64_t(bitmap.width + kAtlasGlyphPadding) * (bitmap.rows + kAtlasGlyphPadding);
+            if (atlasPixels > kMaxAtlasPixels)
+                return FontCheck::AtlasTooLarge;
             if (codepoint >= kFirstPrintable && codepoint <= kLastPrintable)
                 printable.set(codepoint - kFirstPrintable);
-            if (deadline.passed(kLoadsPerClockReading))
+            if (deadline.passed(1 + points * (overlapping ? kOverlapCost : 1)))
                 return FontCheck::TooSlow;
         }
     }
@@ -182,6 +198,8 @@ const char* fontCheckReason(FontCheck verdict)
         return "not a font";
     case FontCheck::NotTrueType:
         return "not TrueType";
+    case FontCheck::CharMapsTooLarge:
+        return "character maps too large to open";
     case FontCheck::OwnHinting:
         return "needs its own hinting program";
     case FontCheck::NoUnicodeMap:
@@ -194,14 +212,18 @@ const char* fontCheckReason(FontCheck verdict)
         return "composite glyphs nested too deeply";
     case FontCheck::CompositeTooLarge:
         return "composite glyphs of too many parts";
+    case FontCheck::GlyphTooComplex:
+        return "a glyph of too many points";
     case FontCheck::GlyphOutOfBounds:
         return "a glyph too large or misplaced";
+    case FontCheck::AtlasTooLarge:
+        return "glyphs too large in all for the atlas";
     case FontCheck::TextGlyphMissing:
         return "printable ASCII glyphs missing";
     case FontCheck::TooMuchMemory:
         return "needs too much memory";
     case FontCheck::TooSlow:
-        return "too slow to load";
+        return "too slow to load or draw";
     }
     return "unknown";
 }
@@ -209,12 +231,28 @@ const char* fontCheckReason(FontCheck verdict)
 FontCheck checkFont(const std::vector<unsigned char>& bytes, const FontUse& use)
 {
     Deadline deadline(kFontCheckSeconds);
+    const FontTables tables = readFontTables(bytes.data(), bytes.size());
+    if (tables.kind == FontFileKind::OtherFormat)
+        return FontCheck::NotTrueType;
+    if (tables.kind == FontFileKind::Unreadable)
+        return FontCheck::NotOpened;
+    if (tables.encodingRecords > kMaxEncodingRecords || tables.charMapEntries > kMaxCharMapEntries)
+        return FontCheck::CharMapsTooLarge;
+
     FontEngine engine(kFontCheckMemoryBytes);
     if (engine.library() == nullptr)
         return FontCheck::TooMuchMemory;
+    // TrueType's driver alone: should it refuse the bytes, FreeType would try its other drivers
+    // and then look for a font inside them as in a Macintosh resource file, which this check
+    // has not read.
+    FT_Open_Args file = {};
+    file.flags = FT_OPEN_MEMORY | FT_OPEN_DRIVER;
+    file.memory_base = bytes.data();
+    file.memory_size = FT_Long(bytes.size());
+    file.driver = FT_Get_Module(engine.library(), "truetype");
     FT_Face face = nullptr;
     FontCheck verdict = FontCheck::NotOpened;
-    if (FT_New_Memory_Face(engine.library(), bytes.data(), FT_Long(bytes.size()), 0, &face) == 0)
+    if (FT_Open_Face(engine.library(), &file, 0, &face) == 0)
     {
         verdict = prv_checkFace(face, use);
         if (verdict == FontCheck::Usable)

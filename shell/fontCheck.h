@@ -1,13 +1,16 @@
 #pragma once
-// Whether the font atlas can take a font file, asked of the engine that will build it: FreeType
-// opens the bytes, scales them and loads every glyph the atlas would take, with the builder's
-// own settings, and each glyph is measured as it will render. Before any glyph is loaded whole, the check bounds what the font may
-// ask of FreeType: its format, its composite glyphs, the memory and the time the engine spends
-// on it. A font that passes builds without crashing, stalling or drawing outside its line; it
+// Whether the font atlas can take a font file, asked of the engine that will build it. The
+// file's own directories are read first, then FreeType opens it, scales it and loads and
+// renders every glyph the atlas would take, with the builder's own settings. What the font may
+// ask of FreeType is bounded throughout: its format and character maps before FreeType opens
+// it, its composite glyphs before any glyph loads whole, each glyph's points before it is
+// hinted or drawn, and the memory and processor time of it all. A font that passes builds in
+// about the time its check took, each glyph within four times the pixel size of its place; it
 // may still draw wrong glyphs, if its outlines are damaged but within bounds.
 #include <imgui.h>
 #include <imgui_freetype.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace nrender
@@ -15,15 +18,18 @@ namespace nrender
 enum class FontCheck
 {
     Usable,
-    NotOpened,          // FreeType does not read the bytes as a font
-    NotTrueType,        // another format: CFF, Type 1, a bitmap font
+    NotOpened,          // a TrueType file that FreeType does not open
+    NotTrueType,        // another format (CFF, a web font, Type 1, a bitmap font) or no font
+    CharMapsTooLarge,   // character maps that would take FreeType too long to open
     OwnHinting,         // a font FreeType always hints with its own program, whatever is asked
     NoUnicodeMap,       // no Unicode character map to look the atlas's code points up in
     SizeRefused,        // the font cannot be scaled to the requested size
     MetricsOutOfBounds, // ascender, descender, line height or widest advance beyond the bound
     CompositeTooDeep,   // a composite glyph nests deeper than the bound, or contains itself
     CompositeTooLarge,  // a composite glyph expands to more components than the bound
+    GlyphTooComplex,    // a glyph the atlas takes has more points than the bound
     GlyphOutOfBounds,   // a glyph's bitmap size, bearing or advance beyond the bound
+    AtlasTooLarge,      // the glyphs together would take more of the atlas than the bound
     TextGlyphMissing,   // a text font with no loadable glyph for a printable ASCII character
     TooMuchMemory,      // FreeType asked for more memory than the check's budget
     TooSlow,            // the check took more processor time than its bound
@@ -51,9 +57,22 @@ constexpr unsigned int kFontBuilderFlags = ImGuiFreeTypeBuilderFlags_ForceAutoHi
 // which the builder's glyph buffers and texture packing do not expect.
 constexpr int kFontExtentPerPixel = 4;
 
-// Processor time the check may spend on one font. The packaged fonts take 2 ms (Open Sans)
-// and 11 ms (Font Awesome), and up to 70 ms in a sanitizer build; a font that needs more is one made to stall
-// start-up, since the atlas build would spend as long again on it.
+// Points of one glyph the atlas takes. The check reads the clock between glyphs, and hinting
+// and drawing a glyph costs time in proportion to its points: 2000 crossing each other over
+// the whole bound take FreeType about 0.1 s to draw. Debian's TrueType fonts have at most 1273
+// (Noto Sans Egyptian Hieroglyphs; DejaVu Sans 852, Font Awesome 537, Open Sans 138).
+constexpr uint64_t kMaxGlyphPoints = 2048;
+
+// Atlas pixels the glyphs of one font may take, each with the builder's padding: the packaged
+// fonts take 14,143 (Open Sans) and 87,219 (Font Awesome), and no Debian TrueType font more
+// than 31,000 as text. Every atlas pixel costs the viewer about 13 bytes as it builds the
+// atlas and hands it to OpenGL.
+constexpr uint64_t kMaxAtlasPixels = uint64_t(1) << 20;
+
+// Processor time the check may spend on one font, from before FreeType sees the bytes. The
+// packaged fonts take about 2 ms (Open Sans) and 12 ms (Font Awesome), Debian's other TrueType
+// fonts at most 25 ms; a font that needs more is one made to stall start-up, since the atlas
+// build spends about as long again on it.
 constexpr double kFontCheckSeconds = 0.5;
 
 FontCheck checkFont(const std::vector<unsigned char>& bytes, const FontUse& use);

@@ -7,7 +7,6 @@
 #include <sys/types.h>
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <system_error>
@@ -92,22 +91,39 @@ ImFontConfig prv_configFor(const AtlasFont& font)
     return config;
 }
 
+// Why a font file was not read, in the warning's words.
+const char* prv_unreadReason(const std::string& path)
+{
+    switch (regularFileStatus(path, kMaxFontFileBytes))
+    {
+    case PathStatus::Missing:
+        return "missing";
+    case PathStatus::NotRegular:
+        return "not a regular file";
+    case PathStatus::TooLarge:
+        return "larger than 32 MiB";
+    case PathStatus::RegularFile:
+        break;
+    }
+    return "unreadable";
+}
+
 // Reads and checks one font file, printing the attempt and its outcome as the start-up log has
-// them. A file that was read counts as loaded; one the atlas cannot take adds its own warning.
-// True when the font goes to the atlas.
+// them: loaded, or a warning with the reason and what takes the font's place. True when the
+// font goes to the atlas.
 bool prv_loadFontFile(const std::string& path, const AtlasFont& font, ImFontAtlas& atlas,
                       std::vector<unsigned char>& bytes)
 {
     prv_say(std::string("Attempting to load ") + font.kind + ": " + path);
     if (!readRegularFile(path, kMaxFontFileBytes, bytes))
     {
-        prv_say(std::string("Warning: Failed to load ") + font.kind + ": " + path);
+        const std::string reason = prv_unreadReason(path);
+        prv_say(std::string("Warning: Failed to load ") + font.kind + ": " + path + " (" + reason + "), " +
+                font.fallback);
         // Anything at the path counts, whatever kept it from being read; a failing query is "No".
-        const bool exists = regularFileStatus(path, kMaxFontFileBytes) != PathStatus::Missing;
-        prv_say(std::string("File exists: ") + (exists ? "Yes" : "No"));
+        prv_say(std::string("File exists: ") + (reason == "missing" ? "No" : "Yes"));
         return false;
     }
-    prv_say(std::string("Successfully loaded ") + font.kind + ": " + path);
     // The ranges the builder falls back on when a font names none.
     const ImWchar* ranges = font.ranges != nullptr ? font.ranges : atlas.GetGlyphRangesDefault();
     // The font not merged into another is the one labels are drawn in.
@@ -117,27 +133,26 @@ bool prv_loadFontFile(const std::string& path, const AtlasFont& font, ImFontAtla
         prv_say("Warning: Not a valid font file: " + path + " (" + fontCheckReason(verdict) + "), " + font.fallback);
         return false;
     }
+    prv_say(std::string("Successfully loaded ") + font.kind + ": " + path);
     return true;
 }
 
-// Hands the atlas its own copy of the bytes (it frees them with the library's allocator).
-void prv_addFont(ImFontAtlas& atlas, const AtlasFont& font, const std::vector<unsigned char>& bytes)
+// Lends the atlas the bytes until it is built.
+void prv_addFont(ImFontAtlas& atlas, const AtlasFont& font, std::vector<unsigned char>& bytes)
 {
     ImFontConfig config = prv_configFor(font);
-    void* owned = ImGui::MemAlloc(bytes.size());
-    std::memcpy(owned, bytes.data(), bytes.size());
-    config.FontDataOwnedByAtlas = true;
+    config.FontDataOwnedByAtlas = false;
     // The name the library would give a font read from a file, for its metrics window.
     std::snprintf(config.Name, sizeof config.Name, "%s, %.0fpx", font.fileName, double(font.size));
-    atlas.AddFontFromMemoryTTF(owned, int(bytes.size()), font.size, &config, font.ranges);
+    atlas.AddFontFromMemoryTTF(bytes.data(), int(bytes.size()), font.size, &config, font.ranges);
 }
 } // namespace
 
 FontPaths findFontPaths()
 {
     // Where "fonts/" may sit relative to the working directory, in the order they are tried:
-    // a run from the program's own directory, from a build directory one or two levels
-    // below it, from the directory above "bin", and from the directory above a checkout.
+    // the working directory itself, its parent and grandparent, and its subdirectories "bin"
+    // and "Korvelantium".
     static const std::vector<std::vector<const char*>> candidates = {
         {}, {".."}, {"..", ".."}, {"bin"}, {"Korvelantium"},
     };
@@ -171,12 +186,25 @@ void loadFonts(ImFontAtlas& atlas, const FontPaths& paths)
 {
     // The engine that checked the fonts builds them.
     atlas.FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
-    std::vector<unsigned char> bytes;
-    if (prv_loadFontFile(paths.text, kTextFont, atlas, bytes))
-        prv_addFont(atlas, kTextFont, bytes);
+    // Each file's bytes, kept only until the atlas is built from them.
+    std::vector<unsigned char> text;
+    std::vector<unsigned char> icon;
+    if (prv_loadFontFile(paths.text, kTextFont, atlas, text))
+        prv_addFont(atlas, kTextFont, text);
     else
         atlas.AddFontDefault(); // the built-in font keeps the interface readable
-    if (prv_loadFontFile(paths.icon, kIconFont, atlas, bytes))
-        prv_addFont(atlas, kIconFont, bytes);
+    if (prv_loadFontFile(paths.icon, kIconFont, atlas, icon))
+        prv_addFont(atlas, kIconFont, icon);
+    // Build now, before the renderer back end uploads the atlas texture.
+    atlas.Build();
+    // The glyphs are in the atlas: the font files go, the configuration they were added with
+    // stays. The built-in font's bytes are the atlas's own copy.
+    for (ImFontConfig& config : atlas.ConfigData)
+    {
+        if (config.FontDataOwnedByAtlas)
+            ImGui::MemFree(config.FontData);
+        config.FontData = nullptr;
+        config.FontDataSize = 0;
+    }
 }
 } // namespace nrender

@@ -14,9 +14,10 @@ struct FontPaths
 // ("Found fonts directory: ..." or the warning). Never throws, never ends the process.
 FontPaths findFontPaths();
 
-// Adds the text font (or the built-in one in its place) and merges the icon font into it,
-// printing the progress lines, and sets the atlas to be built by FreeType. Never hands the
-// atlas a file it cannot use: only regular files are opened, and each font is checked with
-// FreeType, loaded as the build will load it, before the atlas gets it.
+// Adds the text font (or the built-in one in its place), merges the icon font into it and
+// builds the atlas with FreeType, printing the progress lines; the font files' bytes are let go
+// once the atlas holds the glyphs. Never hands the atlas a file it cannot use: only regular
+// files are opened, and each font is checked with FreeType, drawn as the build will draw it,
+// before the atlas gets it.
 void loadFonts(ImFontAtlas& atlas, const FontPaths& paths);
 } // namespace nrender

@@ -21,7 +21,9 @@ PathStatus regularFileStatus(const std::string& path, off_t maxBytes)
     struct stat status;
     if (stat(path.c_str(), &status) != 0)
         return PathStatus::Missing;
-    return prv_isRegularWithin(status, maxBytes) ? PathStatus::RegularFile : PathStatus::Unusable;
+    if (!S_ISREG(status.st_mode))
+        return PathStatus::NotRegular;
+    return status.st_size <= maxBytes ? PathStatus::RegularFile : PathStatus::TooLarge;
 }
 
 bool readRegularFile(const std::string& path, off_t maxBytes, std::vector<unsigned char>& bytes)
@@ -37,6 +39,8 @@ bool readRegularFile(const std::string& path, off_t maxBytes, std::vector<unsign
         return false;
     struct stat status;
     bool ok = fstat(fd, &status) == 0 && prv_isRegularWithin(status, maxBytes);
+    if (ok)
+        bytes.reserve(size_t(status.st_size)); // one block of the file's size, not a doubling series
     unsigned char chunk[16384];
     while (ok)
     {

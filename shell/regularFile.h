@@ -15,9 +15,10 @@ namespace nrender
 {
 enum class PathStatus
 {
-    Missing,      // nothing there, or nothing that can be reached
-    RegularFile,  // a regular file of at most the bound
-    Unusable,     // something else: a FIFO, a device, a directory, a file over the bound
+    Missing,     // nothing there, or nothing that can be reached
+    RegularFile, // a regular file of at most the bound
+    NotRegular,  // something else: a FIFO, a device, a directory
+    TooLarge,    // a regular file over the bound
 };
 
 // What `path`, links followed, names, asked with stat alone: nothing is opened.

@@ -26,10 +26,9 @@ int UIContext::init(nwindow::IWindow* newWindow)
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
 
-    // Text font with the icon font merged into it, or the built-in font where a file is unusable.
+    // Text font with the icon font merged into it, or the built-in font where a file is
+    // unusable; the atlas is built here, before the renderer back end uploads its texture.
     loadFonts(*io.Fonts, fontPaths);
-    // Build now, before the renderer back end uploads the atlas texture.
-    io.Fonts->Build();
 
     // The layout is read here, by the reader that opens only a regular file, rather than by the
     // library at the first frame; the library still writes it as windows move. Anything but a

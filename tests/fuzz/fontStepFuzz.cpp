@@ -52,7 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     io.DisplaySize = ImVec2(1024.0f, 720.0f);
     io.DeltaTime = 1.0f / 60.0f;
     nrender::loadFonts(*io.Fonts, paths);
-    io.Fonts->Build();
     unsigned char* pixels = nullptr;
     int width = 0;
     int height = 0;

@@ -2,8 +2,9 @@
 # Font files that cannot be used never stop start-up. Each case puts one bad file in place of a
 # font (the other font is the packaged one): glyph data damaged while header and table
 # directory stay intact, a FIFO, a link to /dev/zero. Each time the window shows and draws, the
-# console names a refused file in a warning (or shows the damaged icon font taken as it loads),
-# and a close request ends the viewer with status 0. First, the packaged fonts under a launcher
+# console names a refused file in a warning with its reason and what takes its place, and never
+# as loaded (or shows the damaged icon font taken as it loads), and a close request ends the
+# viewer with status 0. First, the packaged fonts under a launcher
 # that ignores SIGCHLD, as some supervisors do: both load without a warning.
 source "$(dirname "$0")/gui_lib.sh"
 gui_setup "$1" "$2"
@@ -54,10 +55,14 @@ run_case()
         *) /usr/bin/python3 "$GUI_DIR/damageFont.py" "$source" "$fonts/$name" "$damage" 7 ||
                fail "could not write the damaged font" ;;
     esac
-    local reason_then=""
+    local reason_then="" loaded
+    if [ "$which" = text ]; then loaded="Successfully loaded font: $fonts/$name"
+    else loaded="Successfully loaded FontAwesome font: $fonts/$name"; fi
     case $which/$damage in
-        text/fifo | text/zero) expected="Warning: Failed to load font: $fonts/$name" ;;
-        icon/fifo | icon/zero) expected="Warning: Failed to load FontAwesome font: $fonts/$name" ;;
+        text/fifo | text/zero)
+            expected="Warning: Failed to load font: $fonts/$name (not a regular file), using the built-in font" ;;
+        icon/fifo | icon/zero)
+            expected="Warning: Failed to load FontAwesome font: $fonts/$name (not a regular file), no icons" ;;
         text/*) expected="Warning: Not a valid font file: $fonts/$name (" reason_then="), using the built-in font" ;;
         # Noise over the icons' outlines or glyph index: the glyphs that load stay within
         # bounds, so the font is taken and the icons are whatever those outlines draw.
@@ -78,6 +83,9 @@ run_case()
         fail "$which font $damage: no line \"$expected...$reason_then\"; stdout: $(cat "$KORV_WORKDIR/viewer.out")"
     [ "$(grep -c Warning "$KORV_WORKDIR/viewer.out")" -le 1 ] ||
         fail "$which font $damage: more than the one font named; stdout: $(cat "$KORV_WORKDIR/viewer.out")"
+    if [[ "$expected" == Warning* ]] && grep -qF -- "$loaded" "$KORV_WORKDIR/viewer.out"; then
+        fail "$which font $damage: refused, yet reported as loaded; stdout: $(cat "$KORV_WORKDIR/viewer.out")"
+    fi
     /usr/bin/python3 "$GUI_DIR/send_close_request.py" "$win" || fail "could not send the close request"
     wait_for_exit 10
     [ "$VIEWER_STATUS" -eq 0 ] ||

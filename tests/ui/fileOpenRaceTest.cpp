@@ -161,20 +161,19 @@ struct RaceCase
 
 RaceCase refused(const StartUpDirectory& directory, File file)
 {
-    std::vector<std::string> lines = fontfixtures::loadedFrom(directory.fonts);
+    // What is found at the path once the read has failed is what it names.
     switch (file)
     {
     case File::TextFont:
-        lines[2] = "Warning: Failed to load font: " + directory.textFont;
-        lines.insert(lines.begin() + 3, "File exists: Yes");
-        return {"text font", directory.textFont, lines, true};
+        return {"text font", directory.textFont, fontfixtures::notReadFrom(directory.fonts, true, "not a regular file"),
+                true};
     case File::IconFont:
-        lines[4] = "Warning: Failed to load FontAwesome font: " + directory.iconFont;
-        lines.push_back("File exists: Yes");
-        return {"icon font", directory.iconFont, lines, true};
+        return {"icon font", directory.iconFont, fontfixtures::notReadFrom(directory.fonts, false, "not a regular file"),
+                true};
     case File::Layout:
         break;
     }
+    std::vector<std::string> lines = fontfixtures::loadedFrom(directory.fonts);
     lines.push_back("Warning: Not a usable layout file: " + directory.w +
                     "/imgui.ini, window layout neither loaded nor saved");
     return {"layout", directory.layout, lines, false};

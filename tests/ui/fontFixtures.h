@@ -2,7 +2,7 @@
 // Font files made at test time from the packaged fonts, each damaged in one way a real damaged
 // or hostile file can be: noise over a table, offsets that point far away, counts that run past
 // the file, a character map without ASCII, a glyph far larger than its font.
-// Also the lines a start-up prints when both fonts load.
+// Also the lines a start-up prints when both fonts load, or one of them is not.
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -27,6 +27,41 @@ inline std::vector<std::string> loadedFrom(const std::string& directory)
             "Successfully loaded font: " + directory + "OpenSans-Regular.ttf",
             "Attempting to load FontAwesome font: " + directory + "fontawesome-webfont.ttf",
             "Successfully loaded FontAwesome font: " + directory + "fontawesome-webfont.ttf"};
+}
+
+// The lines of a start-up from `directory` in which the text font (or the icon font) is not
+// read, for `reason`, and the other font loads.
+inline std::vector<std::string> notReadFrom(const std::string& directory, bool text, const std::string& reason)
+{
+    std::vector<std::string> lines = loadedFrom(directory);
+    const std::string exists = std::string("File exists: ") + (reason == "missing" ? "No" : "Yes");
+    if (text)
+    {
+        lines[2] = "Warning: Failed to load font: " + directory + "OpenSans-Regular.ttf (" + reason +
+                   "), using the built-in font";
+        lines.insert(lines.begin() + 3, exists);
+    }
+    else
+    {
+        lines[4] = "Warning: Failed to load FontAwesome font: " + directory + "fontawesome-webfont.ttf (" + reason +
+                   "), no icons";
+        lines.push_back(exists);
+    }
+    return lines;
+}
+
+// The text font (or the icon font) is read and refused by the check for `reason`; the other
+// font loads.
+inline std::vector<std::string> refusedFrom(const std::string& directory, bool text, const std::string& reason)
+{
+    std::vector<std::string> lines = loadedFrom(directory);
+    if (text)
+        lines[2] = "Warning: Not a valid font file: " + directory + "OpenSans-Regular.ttf (" + reason +
+                   "), using the built-in font";
+    else
+        lines[4] = "Warning: Not a valid font file: " + directory + "fontawesome-webfont.ttf (" + reason +
+                   "), no icons";
+    return lines;
 }
 
 inline std::string readWhole(const std::string& path)

@@ -6,6 +6,7 @@
 #include <pty.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/fontCheck.h"
 #include "shell/fontLoader.h"
 #include "ui/craftedFonts.h"
 #include "ui/fontFixtures.h"
@@ -67,21 +69,15 @@ void makeFontsWith(const fs::path& w, bool textMade, const std::string& made, bo
 }
 
 // The lines of a run from W/fonts/ in which the text font is not read, the icon font loads.
-std::vector<std::string> textNotRead(const std::string& w, const char* exists)
+std::vector<std::string> textNotRead(const std::string& w, const std::string& reason)
 {
-    std::vector<std::string> lines = loadedFrom(w + "/fonts/");
-    lines[2] = "Warning: Failed to load font: " + w + "/fonts/OpenSans-Regular.ttf";
-    lines.insert(lines.begin() + 3, std::string("File exists: ") + exists);
-    return lines;
+    return fontfixtures::notReadFrom(w + "/fonts/", true, reason);
 }
 
 // The text font loads, the icon font is not read.
-std::vector<std::string> iconNotRead(const std::string& w, const char* exists)
+std::vector<std::string> iconNotRead(const std::string& w, const std::string& reason)
 {
-    std::vector<std::string> lines = loadedFrom(w + "/fonts/");
-    lines[4] = "Warning: Failed to load FontAwesome font: " + w + "/fonts/fontawesome-webfont.ttf";
-    lines.push_back(std::string("File exists: ") + exists);
-    return lines;
+    return fontfixtures::notReadFrom(w + "/fonts/", false, reason);
 }
 
 using LinesFor = std::function<std::vector<std::string>(const std::string& w)>;
@@ -89,23 +85,13 @@ using LinesFor = std::function<std::vector<std::string>(const std::string& w)>;
 // The text font is read but refused for `reason`; the built-in font takes its place.
 LinesFor textRejected(const std::string& reason)
 {
-    return [reason](const std::string& w) {
-        std::vector<std::string> lines = loadedFrom(w + "/fonts/");
-        lines.insert(lines.begin() + 3, "Warning: Not a valid font file: " + w + "/fonts/OpenSans-Regular.ttf (" +
-                                            reason + "), using the built-in font");
-        return lines;
-    };
+    return [reason](const std::string& w) { return fontfixtures::refusedFrom(w + "/fonts/", true, reason); };
 }
 
 // The icon font is read but refused for `reason`: there are no icons.
 LinesFor iconRejected(const std::string& reason)
 {
-    return [reason](const std::string& w) {
-        std::vector<std::string> lines = loadedFrom(w + "/fonts/");
-        lines.push_back("Warning: Not a valid font file: " + w + "/fonts/fontawesome-webfont.ttf (" + reason +
-                        "), no icons");
-        return lines;
-    };
+    return [reason](const std::string& w) { return fontfixtures::refusedFrom(w + "/fonts/", false, reason); };
 }
 
 std::vector<std::string> splitLines(const std::string& text)
@@ -122,11 +108,20 @@ struct Outcome
     std::vector<std::string> lines;
     float fontSize = 0.0f; // 17 for the text font, 13 for the built-in one
     bool hasIcons = false;
+    bool fontBytesKept = false; // a font file's bytes still held once the atlas is built
     int fontCount = 0;
     bool hasPrintableAscii = false; // every label character has a glyph of its own
-    float largestGlyph = 0.0f;      // the widest or tallest of them, in pixels
+    float largestGlyph = 0.0f;      // the widest or tallest of them and of the icons, in pixels
     int vertices = 0;               // drawn once the first window shows
+    double seconds = 0.0;           // processor time of the search, the load and the first frames
 };
+
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
 
 // The viewer's first frames with the atlas: a window with a label and an icon. The UI library
 // stops the process in the first when the atlas holds no usable font; a new window shows from
@@ -156,10 +151,13 @@ int drawFirstFrames(ImFontAtlas& atlas)
 Outcome searchAndLoad()
 {
     Outcome outcome;
+    const double start = threadSeconds();
     ImFontAtlas atlas;
     testing::internal::CaptureStdout();
     nrender::loadFonts(atlas, nrender::findFontPaths());
     outcome.lines = splitLines(testing::internal::GetCapturedStdout());
+    for (const ImFontConfig& config : atlas.ConfigData)
+        outcome.fontBytesKept = outcome.fontBytesKept || config.FontData != nullptr;
     unsigned char* pixels = nullptr;
     int width = 0;
     int height = 0;
@@ -173,14 +171,12 @@ Outcome searchAndLoad()
         outcome.hasIcons = font.FindGlyphNoFallback(kSunIcon) != nullptr;
         outcome.hasPrintableAscii = true;
         for (ImWchar c = 0x21; c <= 0x7E; ++c)
-        {
-            const ImFontGlyph* glyph = font.FindGlyphNoFallback(c);
-            outcome.hasPrintableAscii = outcome.hasPrintableAscii && glyph != nullptr;
-            if (glyph != nullptr)
-                outcome.largestGlyph = std::max({outcome.largestGlyph, glyph->X1 - glyph->X0, glyph->Y1 - glyph->Y0});
-        }
+            outcome.hasPrintableAscii = outcome.hasPrintableAscii && font.FindGlyphNoFallback(c) != nullptr;
+        for (const ImFontGlyph& glyph : font.Glyphs)
+            outcome.largestGlyph = std::max({outcome.largestGlyph, glyph.X1 - glyph.X0, glyph.Y1 - glyph.Y0});
     }
     outcome.vertices = drawFirstFrames(atlas);
+    outcome.seconds = threadSeconds() - start;
     return outcome;
 }
 
@@ -196,7 +192,6 @@ struct SearchCase
 
 TEST(FontsSearch, FindsAndLoadsFontsAsTheWorkingDirectoryDictates)
 {
-    const std::string textFailure = "Warning: Failed to load font: ";
     const SearchCase cases[] = {
         {"fonts in W", [](const fs::path& w) { makeFontsDirectory(w / "fonts"); },
          [](const std::string& w) { return loadedFrom(w + "/fonts/"); }, 17.0f, true},
@@ -231,16 +226,18 @@ TEST(FontsSearch, FindsAndLoadsFontsAsTheWorkingDirectoryDictates)
              return std::vector<std::string>{
                  "Warning: No fonts directory found, using current path",
                  "Attempting to load font: " + w + "/fonts/OpenSans-Regular.ttf",
-                 textFailure + w + "/fonts/OpenSans-Regular.ttf",
+                 "Warning: Failed to load font: " + w +
+                     "/fonts/OpenSans-Regular.ttf (missing), using the built-in font",
                  "File exists: No",
                  "Attempting to load FontAwesome font: " + w + "/fonts/fontawesome-webfont.ttf",
-                 "Warning: Failed to load FontAwesome font: " + w + "/fonts/fontawesome-webfont.ttf",
+                 "Warning: Failed to load FontAwesome font: " + w +
+                     "/fonts/fontawesome-webfont.ttf (missing), no icons",
                  "File exists: No"};
          },
          13.0f, false},
         {"text font missing: icons merge into the built-in font",
          [](const fs::path& w) { makeFontsDirectory(w / "fonts", false, true); },
-         [](const std::string& w) { return textNotRead(w, "No"); },
+         [](const std::string& w) { return textNotRead(w, "missing"); },
          13.0f, true},
         // Tests run as root, for whom file permissions do not stop a read; a directory in the
         // font's place is a path that exists and that no one can read as a file.
@@ -249,14 +246,14 @@ TEST(FontsSearch, FindsAndLoadsFontsAsTheWorkingDirectoryDictates)
              makeFontsDirectory(w / "fonts", false, true);
              fs::create_directory(w / "fonts" / "OpenSans-Regular.ttf");
          },
-         [](const std::string& w) { return textNotRead(w, "Yes"); },
+         [](const std::string& w) { return textNotRead(w, "not a regular file"); },
          13.0f, true},
         {"text font read but not a font: built-in font in its place",
          [](const fs::path& w) {
              makeFontsDirectory(w / "fonts", false, true);
              writeFile(w / "fonts" / "OpenSans-Regular.ttf", "this is plain text, not a font\n");
          },
-         textRejected("not a font"),
+         textRejected("not TrueType"),
          13.0f, true},
         // Its table directory promises tables past the end of the file.
         {"text font cut short",
@@ -284,7 +281,7 @@ TEST(FontsSearch, FindsAndLoadsFontsAsTheWorkingDirectoryDictates)
          },
          [](const std::string& w) {
              std::vector<std::string> lines = textRejected("printable ASCII glyphs missing")(w);
-             lines.push_back(iconRejected("a glyph too large or misplaced")(w).back());
+             lines[4] = iconRejected("a glyph too large or misplaced")(w)[4];
              return lines;
          },
          13.0f, false},
@@ -294,8 +291,7 @@ TEST(FontsSearch, FindsAndLoadsFontsAsTheWorkingDirectoryDictates)
          },
          [](const std::string& w) {
              std::vector<std::string> lines = textRejected("printable ASCII glyphs missing")(w);
-             lines.pop_back();
-             lines.push_back("Warning: Failed to load FontAwesome font: " + w + "/fonts/fontawesome-webfont.ttf");
+             lines[4] = iconNotRead(w, "missing")[4];
              lines.push_back("File exists: No");
              return lines;
          },
@@ -319,35 +315,35 @@ TEST(FontsSearch, FindsAndLoadsFontsAsTheWorkingDirectoryDictates)
          [](const fs::path& w) {
              makeFontsWith(w, false, fontfixtures::withPrivateDictFarAway(readWhole(kFontAwesomeCff)));
          },
-         iconRejected("not a font"), 17.0f, false},
+         iconRejected("not TrueType"), 17.0f, false},
         // A sound font followed by a hole: only the size says it is not one to read.
         {"text font a sparse file past 32 MiB: not read",
          [](const fs::path& w) {
              makeFontsWith(w, true, readWhole(kOpenSans));
              fs::resize_file(w / "fonts" / "OpenSans-Regular.ttf", (32u << 20) + 1);
          },
-         [](const std::string& w) { return textNotRead(w, "Yes"); }, 13.0f, true},
+         [](const std::string& w) { return textNotRead(w, "larger than 32 MiB"); }, 13.0f, true},
         // Neither is read: a FIFO would block start-up for a writer, /dev/zero never ends.
         {"text font a FIFO: not read",
          [](const fs::path& w) {
              makeFontsDirectory(w / "fonts", false, true);
              ASSERT_EQ(mkfifo((w / "fonts" / "OpenSans-Regular.ttf").c_str(), 0644), 0);
          },
-         [](const std::string& w) { return textNotRead(w, "Yes"); },
+         [](const std::string& w) { return textNotRead(w, "not a regular file"); },
          13.0f, true},
         {"icon font a link to /dev/zero: not read",
          [](const fs::path& w) {
              makeFontsDirectory(w / "fonts", true, false);
              fs::create_symlink("/dev/zero", w / "fonts" / "fontawesome-webfont.ttf");
          },
-         [](const std::string& w) { return iconNotRead(w, "Yes"); },
+         [](const std::string& w) { return iconNotRead(w, "not a regular file"); },
          17.0f, false},
         {"icon font read but not a font: no icons",
          [](const fs::path& w) {
              makeFontsDirectory(w / "fonts", true, false);
              writeFile(w / "fonts" / "fontawesome-webfont.ttf", std::string(64, '\x01'));
          },
-         iconRejected("not a font"),
+         iconRejected("not TrueType"),
          17.0f, false},
         // Fonts made to pass FreeType's open and then ask too much of it, or to hold one property
         // just past a bound; each is refused by its own rule alone.
@@ -414,7 +410,69 @@ TEST(FontsSearch, FindsAndLoadsFontsAsTheWorkingDirectoryDictates)
          [](const std::string& w) { return loadedFrom(w + "/fonts/"); }, 17.0f, true},
         {"icon font whose every icon is costly to load",
          [](const fs::path& w) { makeFontsWith(w, false, craftedfonts::iconsOnOneCostlyGlyph()); },
-         iconRejected("too slow to load"), 17.0f, false},
+         iconRejected("too slow to load or draw"), 17.0f, false},
+        // Made to be drawn slowly: a thousand points crossing each other over the glyph bound.
+        // Loading and hinting them is quick; drawing them all would take the build many seconds.
+        {"text font whose glyphs are costly to draw",
+         [](const fs::path& w) { makeFontsWith(w, true, craftedfonts::textCostlyToDraw(1000)); },
+         textRejected("too slow to load or draw"), 13.0f, true},
+        {"icon font whose icons are costly to draw",
+         [](const fs::path& w) { makeFontsWith(w, false, craftedfonts::iconsCostlyToDraw(1000, 500)); },
+         iconRejected("too slow to load or draw"), 17.0f, false},
+        // FreeType validates the character maps inside its face opening, which nothing stops.
+        {"text font with more encoding records than the bound",
+         [](const fs::path& w) { makeFontsWith(w, true, craftedfonts::costlyCharMaps("records")); },
+         textRejected("character maps too large to open"), 13.0f, true},
+        {"text font whose variation selectors share one table past the bound",
+         [](const fs::path& w) { makeFontsWith(w, true, craftedfonts::costlyCharMaps("selectors")); },
+         textRejected("character maps too large to open"), 13.0f, true},
+        {"text font whose encoding records, within their bound, share one map of groups past the bound",
+         [](const fs::path& w) { makeFontsWith(w, true, craftedfonts::costlyCharMaps("groups")); },
+         textRejected("character maps too large to open"), 13.0f, true},
+        // Memory: glyphs that would take the atlas to thousands of pixels a side.
+        {"text font whose every glyph fills the glyph bound",
+         [](const fs::path& w) { makeFontsWith(w, true, craftedfonts::boxesAtTheBound(true)); },
+         textRejected("glyphs too large in all for the atlas"), 13.0f, true},
+        {"icon font whose every icon fills the glyph bound",
+         [](const fs::path& w) { makeFontsWith(w, false, craftedfonts::boxesAtTheBound(false)); },
+         iconRejected("glyphs too large in all for the atlas"), 17.0f, false},
+        {"text font with a glyph of more points than the bound",
+         [](const fs::path& w) { makeFontsWith(w, true, craftedfonts::pointsPastTheBound()); },
+         textRejected("a glyph of too many points"), 13.0f, true},
+        // Walked without the check for a glyph on the path, either grows until memory runs out.
+        {"text font with a composite naming itself",
+         [](const fs::path& w) { makeFontsWith(w, true, craftedfonts::compositeLoop(false)); },
+         textRejected("composite glyphs nested too deeply"), 13.0f, true},
+        {"text font with two composites naming each other",
+         [](const fs::path& w) { makeFontsWith(w, true, craftedfonts::compositeLoop(true)); },
+         textRejected("composite glyphs nested too deeply"), 13.0f, true},
+        // Built with its own programs, the icons would take seconds and be lifted out of sight.
+        {"icon font whose hinting program takes most of a second a glyph: used, its program never run",
+         [](const fs::path& w) { makeFontsWith(w, false, craftedfonts::iconsWithCostlyHinting()); },
+         [](const std::string& w) { return loadedFrom(w + "/fonts/"); }, 17.0f, true},
+        // The composite walk reads every glyph, whether a character reaches it or not.
+        {"text font of many glyphs reachable by no character and slow to read",
+         [](const fs::path& w) { makeFontsWith(w, true, craftedfonts::unreachableSlowGlyphs()); },
+         textRejected("too slow to load or draw"), 13.0f, true},
+        // The check must hint as the builder does to see what the build will cost.
+        {"icon font quick to load unhinted but slow to auto-hint",
+         [](const fs::path& w) { makeFontsWith(w, false, craftedfonts::iconsSlowToAutoHint()); },
+         iconRejected("too slow to load or draw"), 17.0f, false},
+        {"text font whose ascender alone is past the bound",
+         [](const fs::path& w) { makeFontsWith(w, true, craftedfonts::oneMetricPast("ascender")); },
+         textRejected("line metrics out of bounds"), 13.0f, true},
+        {"text font whose descender alone is past the bound",
+         [](const fs::path& w) { makeFontsWith(w, true, craftedfonts::oneMetricPast("descender")); },
+         textRejected("line metrics out of bounds"), 13.0f, true},
+        {"text font whose line height alone is past the bound",
+         [](const fs::path& w) { makeFontsWith(w, true, craftedfonts::oneMetricPast("height")); },
+         textRejected("line metrics out of bounds"), 13.0f, true},
+        {"text font whose widest advance alone is past the bound",
+         [](const fs::path& w) { makeFontsWith(w, true, craftedfonts::oneMetricPast("advance")); },
+         textRejected("line metrics out of bounds"), 13.0f, true},
+        {"text font whose glyph names take allocations each within the memory budget, together past it",
+         [](const fs::path& w) { makeFontsWith(w, true, craftedfonts::manyGlyphNames()); },
+         textRejected("needs too much memory"), 13.0f, true},
     };
 
     for (const SearchCase& c : cases)
@@ -427,9 +485,13 @@ TEST(FontsSearch, FindsAndLoadsFontsAsTheWorkingDirectoryDictates)
         EXPECT_EQ(outcome.fontCount, 1); // the icons merge; no second font
         EXPECT_EQ(outcome.fontSize, c.fontSize);
         EXPECT_EQ(outcome.hasIcons, c.hasIcons);
+        EXPECT_FALSE(outcome.fontBytesKept); // the glyphs are in the atlas: the files go
         EXPECT_TRUE(outcome.hasPrintableAscii); // whichever font is used, labels are readable
         EXPECT_LE(outcome.largestGlyph, 2.0f * outcome.fontSize); // none larger than two lines
         EXPECT_GT(outcome.vertices, 0);
+        // Refused or used, never hung: a safety net far above what any font may cost here, and
+        // processor time, so a busy machine does not stretch it.
+        EXPECT_LT(outcome.seconds, 4 * nrender::kFontCheckSeconds);
     }
 }
 
@@ -455,7 +517,8 @@ TEST(FontsSearch, TerminalInAFontsPlaceIsNeverOpened)
 
         char event[sizeof(inotify_event) + 256];
         EXPECT_EQ(read(opens, event, sizeof event), -1) << terminal << " was opened";
-        EXPECT_EQ(outcome.lines, text ? textNotRead(directory.w, "Yes") : iconNotRead(directory.w, "Yes"));
+        EXPECT_EQ(outcome.lines, text ? textNotRead(directory.w, "not a regular file")
+                                      : iconNotRead(directory.w, "not a regular file"));
         close(opens);
         close(slave);
         close(master);
@@ -473,10 +536,10 @@ TEST(FontsSearch, WorkingDirectoryRemovedStillEndsWithTheBuiltInFont)
     const std::vector<std::string> expected = {
         "Warning: No fonts directory found, using current path",
         "Attempting to load font: fonts/OpenSans-Regular.ttf",
-        "Warning: Failed to load font: fonts/OpenSans-Regular.ttf",
+        "Warning: Failed to load font: fonts/OpenSans-Regular.ttf (missing), using the built-in font",
         "File exists: No",
         "Attempting to load FontAwesome font: fonts/fontawesome-webfont.ttf",
-        "Warning: Failed to load FontAwesome font: fonts/fontawesome-webfont.ttf",
+        "Warning: Failed to load FontAwesome font: fonts/fontawesome-webfont.ttf (missing), no icons",
         "File exists: No"};
     EXPECT_EQ(outcome.lines, expected);
     EXPECT_EQ(outcome.fontSize, 13.0f);

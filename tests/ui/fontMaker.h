@@ -33,7 +33,11 @@ struct Glyph
     std::vector<Component> components;
     std::string instructions; // the glyph's own hinting program
     uint16_t advance = 600;
-    bool broken = false; // written so that FreeType's loader refuses it
+    bool broken = false;  // written so that FreeType's loader refuses it
+    bool overlap = false; // flagged as made of overlapping contours: FreeType renders it oversampled
+    // When set, the glyph's place in loca is that glyph's, and it has no data of its own. FreeType
+    // reads up to the next glyph's place, or to the end of glyf when that lies before it.
+    int sameOutlineAs = -1;
 };
 
 struct Font
@@ -41,6 +45,7 @@ struct Font
     uint16_t unitsPerEm = 1000;
     int ascender = 800;
     int descender = -200;
+    int lineGap = 0;
     std::vector<Glyph> glyphs;             // glyph 0 is the one for missing characters
     std::map<uint32_t, uint16_t> charMap;  // code point to glyph
     uint16_t cmapPlatform = 3;             // Windows, full Unicode
@@ -50,6 +55,8 @@ struct Font
     size_t cvtEntries = 0;      // cvt: that many zero values
     uint16_t maxFunctionDefs = 0;
     uint16_t advanceWidthMax = 0; // 0: the largest advance of the glyphs, as it should be
+    std::string cmap;                    // when set, the character-map table, in place of charMap's
+    std::vector<std::string> glyphNames; // when set, one name for each glyph, in a post table
 };
 
 // A square outline `size` units across, standing on the baseline.
@@ -180,6 +187,8 @@ inline std::string glyphData(const Glyph& glyph)
         for (const Point& p : contour)
         {
             uint8_t flag = 0x01; // on the curve: every outline here is straight lines
+            if (glyph.overlap && flags.empty())
+                flag |= 0x40;
             if (p.x == x)
                 flag |= 0x10;
             else
@@ -268,6 +277,74 @@ inline size_t pointCount(const Glyph& glyph)
 }
 } // namespace detail
 
+// A character-map table of `records` encoding records, each naming one of `subtables` (given
+// as the subtable and the record's platform and encoding).
+struct CmapRecord
+{
+    uint16_t platform = 3;
+    uint16_t encoding = 10;
+    size_t subtable = 0;
+};
+inline std::string cmapWith(const std::vector<CmapRecord>& records, const std::vector<std::string>& subtables)
+{
+    using namespace detail;
+    std::string out;
+    put16(out, 0);
+    put16(out, uint32_t(records.size()));
+    std::vector<uint32_t> offsets;
+    size_t at = 4 + 8 * records.size();
+    for (const std::string& subtable : subtables)
+    {
+        offsets.push_back(uint32_t(at));
+        at += subtable.size();
+    }
+    for (const CmapRecord& record : records)
+    {
+        put16(out, record.platform);
+        put16(out, record.encoding);
+        put32(out, offsets.at(record.subtable));
+    }
+    for (const std::string& subtable : subtables)
+        out += subtable;
+    return out;
+}
+
+// Format 12, one group per code point, as cmapTable writes it.
+inline std::string groupsSubtable(const std::map<uint32_t, uint16_t>& charMap)
+{
+    Font font;
+    font.charMap = charMap;
+    return detail::cmapTable(font).substr(12);
+}
+
+// Format 14: `selectors` variation selectors, each with the same default table of `ranges`
+// single code points.
+inline std::string variationSubtable(uint32_t selectors, uint32_t ranges)
+{
+    using namespace detail;
+    std::string out;
+    put16(out, 14);
+    const uint32_t defaults = 10 + 11 * selectors;
+    put32(out, defaults + 4 + 4 * ranges);
+    put32(out, selectors);
+    for (uint32_t i = 0; i < selectors; ++i)
+    {
+        out += char((0xE0100 + i) >> 16); // the 24-bit selector, in order
+        put16(out, (0xE0100 + i) & 0xFFFF);
+        put32(out, defaults);
+        put32(out, 0); // no mappings of its own
+    }
+    put32(out, ranges);
+    for (uint32_t i = 0; i < ranges; ++i)
+    {
+        out += char(0);
+        put16(out, 0x100 + 2 * i); // ranges of one code point each, in order
+        out += char(0);
+    }
+    return out;
+}
+
+
 // The font file.
 inline std::string build(const Font& font)
 {
@@ -284,11 +361,15 @@ inline std::string build(const Font& font)
     size_t maxInstructions = 0;
     int advanceMax = 0;
     Box fontBox;
+    std::vector<uint32_t> places;
     for (const Glyph& glyph : font.glyphs)
     {
-        put32(loca, uint32_t(glyf.size()));
-        glyf += glyphData(glyph);
-        pad4(glyf);
+        places.push_back(uint32_t(glyf.size()));
+        if (glyph.sameOutlineAs < 0)
+        {
+            glyf += glyphData(glyph);
+            pad4(glyf);
+        }
         put16(hmtx, glyph.advance);
         put16(hmtx, uint16_t(int16_t(boxOf(glyph).xMin)));
         maxPoints = std::max(maxPoints, pointCount(glyph));
@@ -300,6 +381,9 @@ inline std::string build(const Font& font)
         fontBox = {std::min(fontBox.xMin, box.xMin), std::min(fontBox.yMin, box.yMin),
                    std::max(fontBox.xMax, box.xMax), std::max(fontBox.yMax, box.yMax)};
     }
+    for (const Glyph& glyph : font.glyphs)
+        put32(loca, glyph.sameOutlineAs < 0 ? places[size_t(&glyph - font.glyphs.data())]
+                                            : places[size_t(glyph.sameOutlineAs)]);
     put32(loca, uint32_t(glyf.size()));
     maxInstructions = std::max(maxInstructions, font.fontProgram.size());
     tables["glyf"] = glyf;
@@ -329,7 +413,7 @@ inline std::string build(const Font& font)
     put32(hhea, 0x00010000);
     put16(hhea, uint16_t(int16_t(font.ascender)));
     put16(hhea, uint16_t(int16_t(font.descender)));
-    put16(hhea, 0);
+    put16(hhea, uint16_t(int16_t(font.lineGap)));
     put16(hhea, font.advanceWidthMax != 0 ? font.advanceWidthMax : uint32_t(advanceMax));
     put16(hhea, uint16_t(int16_t(fontBox.xMin)));
     put16(hhea, 0);
@@ -358,11 +442,19 @@ inline std::string build(const Font& font)
     put16(maxp, 1);
     tables["maxp"] = maxp;
 
-    tables["cmap"] = cmapTable(font);
+    tables["cmap"] = font.cmap.empty() ? cmapTable(font) : font.cmap;
     tables["name"] = nameTable(font);
     std::string post;
-    put32(post, 0x00030000); // no glyph names
+    put32(post, font.glyphNames.empty() ? 0x00030000 : 0x00020000); // names, or none
     post.append(28, '\0');
+    if (!font.glyphNames.empty())
+    {
+        put16(post, glyphCount);
+        for (uint32_t i = 0; i < glyphCount; ++i)
+            put16(post, 258 + i); // past the 258 standard names: the table's own
+        for (const std::string& name : font.glyphNames)
+            post += char(name.size()) + name;
+    }
     tables["post"] = post;
     if (!font.fontProgram.empty())
         tables["fpgm"] = font.fontProgram;
@@ -386,13 +478,33 @@ inline std::string build(const Font& font)
     }
     return out + body;
 }
-// One contour of `points` points on a zigzag, for glyphs that are costly to walk.
-inline Glyph zigzag(size_t points)
+// One contour of `points` points zigzagging between x = 0 and `width`, climbing to `height`
+// font units, for glyphs that are costly to walk, hint or draw.
+inline Glyph zigzag(size_t points, int width = 400, int height = 500)
 {
+    const size_t rise = std::max<size_t>(1, 2 * size_t(height) / std::max<size_t>(points, 1));
     Glyph glyph;
     glyph.contours.emplace_back();
     for (size_t i = 0; i < points; ++i)
-        glyph.contours.back().push_back({int(i % 2) * 400, int(i / 2 % 500)});
+        glyph.contours.back().push_back({int(i % 2) * width, int(i / 2 * rise % size_t(height))});
+    return glyph;
+}
+
+// `count` small squares in rows and columns over a box `side` font units across: many short
+// edges in line with each other, which the auto-hinter compares pairwise.
+inline Glyph squares(int count, int side)
+{
+    int perRow = 1;
+    while (perRow * perRow < count)
+        ++perRow;
+    const int step = side / perRow;
+    Glyph glyph;
+    for (int i = 0; i < count; ++i)
+    {
+        const int x = i % perRow * step;
+        const int y = i / perRow * step;
+        glyph.contours.push_back({{x, y}, {x, y + step / 2}, {x + step / 2, y + step / 2}, {x + step / 2, y}});
+    }
     return glyph;
 }
 
