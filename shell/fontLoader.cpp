@@ -91,23 +91,6 @@ ImFontConfig prv_configFor(const AtlasFont& font)
     return config;
 }
 
-// Why a font file was not read, in the warning's words.
-const char* prv_unreadReason(const std::string& path)
-{
-    switch (regularFileStatus(path, kMaxFontFileBytes))
-    {
-    case PathStatus::Missing:
-        return "missing";
-    case PathStatus::NotRegular:
-        return "not a regular file";
-    case PathStatus::TooLarge:
-        return "larger than 32 MiB";
-    case PathStatus::RegularFile:
-        break;
-    }
-    return "unreadable";
-}
-
 // Reads and checks one font file, printing the attempt and its outcome as the start-up log has
 // them: loaded, or a warning with the reason and what takes the font's place. True when the
 // font goes to the atlas.
@@ -117,7 +100,7 @@ bool prv_loadFontFile(const std::string& path, const AtlasFont& font, ImFontAtla
     prv_say(std::string("Attempting to load ") + font.kind + ": " + path);
     if (!readRegularFile(path, kMaxFontFileBytes, bytes))
     {
-        const std::string reason = prv_unreadReason(path);
+        const std::string reason = whyNotRead(path, kMaxFontFileBytes);
         prv_say(std::string("Warning: Failed to load ") + font.kind + ": " + path + " (" + reason + "), " +
                 font.fallback);
         // Anything at the path counts, whatever kept it from being read; a failing query is "No".

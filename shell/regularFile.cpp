@@ -60,4 +60,19 @@ bool readRegularFile(const std::string& path, off_t maxBytes, std::vector<unsign
         bytes.clear();
     return ok;
 }
+std::string whyNotRead(const std::string& path, off_t maxBytes)
+{
+    switch (regularFileStatus(path, maxBytes))
+    {
+    case PathStatus::Missing:
+        return "missing";
+    case PathStatus::NotRegular:
+        return "not a regular file";
+    case PathStatus::TooLarge:
+        return "larger than " + std::to_string(maxBytes >> 20) + " MiB";
+    case PathStatus::RegularFile:
+        break;
+    }
+    return "unreadable";
+}
 } // namespace nrender

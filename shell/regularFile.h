@@ -30,4 +30,8 @@ PathStatus regularFileStatus(const std::string& path, off_t maxBytes);
 // True when the whole file was read, an empty one included; false, with `bytes` empty, when
 // the path is missing or something else, or the open or a read fails.
 bool readRegularFile(const std::string& path, off_t maxBytes, std::vector<unsigned char>& bytes);
+
+// Why readRegularFile gave nothing for `path`, in a few words for a console line: "missing",
+// "not a regular file", "larger than N MiB" or "unreadable". Asked after the read, with stat.
+std::string whyNotRead(const std::string& path, off_t maxBytes);
 } // namespace nrender

@@ -10,21 +10,6 @@
 
 namespace nshaders
 {
-// A few words on why a shader file gave no source, for the line that names it.
-static const char* prv_whyUnread(const std::string& path)
-{
-    switch (nrender::regularFileStatus(path, kMaxShaderFileBytes))
-    {
-    case nrender::PathStatus::Missing:
-        return "missing";
-    case nrender::PathStatus::Unusable:
-        return "not a regular file of at most 1 MiB";
-    case nrender::PathStatus::RegularFile:
-        break;
-    }
-    return "unreadable";
-}
-
 // Whole file, bytes unchanged, read as the fonts are: only a regular file within the bound is
 // opened, so a FIFO, a device or a terminal linked in a shader's place is never waited on or
 // opened. Anything else reads as empty after a line that names the file; the compiler then
@@ -34,7 +19,8 @@ static std::string prv_readFile(const std::string& path)
     std::vector<unsigned char> bytes;
     if (!nrender::readRegularFile(path, kMaxShaderFileBytes, bytes))
     {
-        std::fprintf(stderr, "Error reading shader file: %s (%s)\n", path.c_str(), prv_whyUnread(path));
+        std::fprintf(stderr, "Error reading shader file: %s (%s)\n", path.c_str(),
+                     nrender::whyNotRead(path, kMaxShaderFileBytes).c_str());
         return std::string();
     }
     return std::string(bytes.begin(), bytes.end());

@@ -57,7 +57,7 @@ std::string unreadLine(const std::string& path, const char* why)
 {
     return "Error reading shader file: " + path + " (" + why + ")\n";
 }
-constexpr const char* kNotRegular = "not a regular file of at most 1 MiB";
+constexpr const char* kNotRegular = "not a regular file";
 } // namespace
 
 using ShaderTest = GLContextTest;
@@ -149,7 +149,7 @@ TEST_F(ShaderTest, ShaderFileOverTheBoundReadsAsEmptySource)
         nshaders::Shader shader;
         StderrCapture err;
         EXPECT_TRUE(shader.load(kVertexFile, fragmentFile));
-        EXPECT_EQ(err.text(), c.refused ? unreadLine(fragmentFile, kNotRegular) + emptySourceError : "");
+        EXPECT_EQ(err.text(), c.refused ? unreadLine(fragmentFile, "larger than 1 MiB") + emptySourceError : "");
         shader.unload();
         std::remove(fragmentFile.c_str());
     }

@@ -22,13 +22,13 @@ check_sigchld_ignored()
     ln -s "$text_font" "$icon_font" "$fonts/"
     start_viewer bash -c 'trap "" CHLD; exec "$0"'
     local win
-    win=$(wait_for_window 60) || exit 1
-    wait_for_settings_drawn 60
+    win=$(wait_for_window 180) || exit 1
+    wait_for_settings_drawn 180
     grep -q "Successfully loaded FontAwesome font: " "$KORV_WORKDIR/viewer.out" &&
         ! grep -q "Warning" "$KORV_WORKDIR/viewer.out" ||
         fail "SIGCHLD ignored: expected both fonts loaded without a warning; stdout: $(cat "$KORV_WORKDIR/viewer.out")"
     /usr/bin/python3 "$GUI_DIR/send_close_request.py" "$win" || fail "could not send the close request"
-    wait_for_exit 10
+    wait_for_exit 120
     [ "$VIEWER_STATUS" -eq 0 ] || fail "SIGCHLD ignored: exit status $VIEWER_STATUS after close request"
     echo "SIGCHLD ignored: both fonts loaded without a warning, closed with status 0"
 }
@@ -73,8 +73,8 @@ run_case()
     start_viewer
     # Generous: the sanitizer build starts several times slower.
     local win
-    win=$(wait_for_window 60) || exit 1
-    wait_for_settings_drawn 60
+    win=$(wait_for_window 180) || exit 1
+    wait_for_settings_drawn 180
     # A refusal names a reason, whatever its words, between the path and the fallback.
     local line any=""
     [ -n "$reason_then" ] && any="?*"
@@ -87,7 +87,7 @@ run_case()
         fail "$which font $damage: refused, yet reported as loaded; stdout: $(cat "$KORV_WORKDIR/viewer.out")"
     fi
     /usr/bin/python3 "$GUI_DIR/send_close_request.py" "$win" || fail "could not send the close request"
-    wait_for_exit 10
+    wait_for_exit 120
     [ "$VIEWER_STATUS" -eq 0 ] ||
         fail "$which font $damage: exit status $VIEWER_STATUS after close request: $(cat "$KORV_WORKDIR/viewer.err")"
     echo "$which font $damage: \"$line\", drew, closed with status 0"

@@ -21,7 +21,7 @@ win=$(wait_for_window 180) || exit 1
 wait_until 180 screen_shows "$KORV_WORKDIR/shot.png" 1000 700 "51 51 51" 2 ||
     fail "no frame drawn: (1000,700) is $SEEN, expected about 51 51 51; stderr: $(cat "$KORV_WORKDIR/viewer.err")"
 kill -0 "$VIEWER_PID" 2>/dev/null || fail "viewer ended after start-up: $(cat "$KORV_WORKDIR/viewer.err")"
-grep -qxF "Error reading shader file: shader/trivs.shader (not a regular file of at most 1 MiB)" "$KORV_WORKDIR/viewer.err" ||
+grep -qxF "Error reading shader file: shader/trivs.shader (not a regular file)" "$KORV_WORKDIR/viewer.err" ||
     fail "no line naming the vertex shader file; stderr: $(cat "$KORV_WORKDIR/viewer.err")"
 grep -q "^Compile error in shader: " "$KORV_WORKDIR/viewer.err" ||
     fail "no compile-error line for the empty vertex shader; stderr: $(cat "$KORV_WORKDIR/viewer.err")"
