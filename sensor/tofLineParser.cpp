@@ -12,9 +12,9 @@ LineParserState lineParser;
 
 namespace
 {
-// A line with more than 64 values is discarded whatever the further values are, so values
-// past the 64th are neither converted nor kept; valueCount stops at 65, which still marks the
-// line as too long.
+// A line with more than 64 values is discarded whatever the further values are: the 65th is
+// converted only to be counted, later ones not at all, and valueCount stops at 65, which still
+// marks the line as too long.
 constexpr int kMaxCountedValues = kValuesPerFrame + 1;
 
 // Longest value text still converted: any float written out in full, digit for digit, fits.

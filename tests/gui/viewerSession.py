@@ -52,6 +52,15 @@ def wait_for(predicate, what, timeout=180):
     raise Failure(what)
 
 
+def proc_number(pid, name, key):
+    """The number after `key` in the process's /proc/PID/`name` file."""
+    with open("/proc/%d/%s" % (pid, name)) as f:
+        for line in f:
+            if line.startswith(key):
+                return int(line.split()[1])
+    raise Failure("no %s in /proc/%d/%s" % (key, pid, name))
+
+
 def counted(bands, n):
     """The bands when there are n of them, else None: for wait_for."""
     return bands if len(bands) == n else None
@@ -121,11 +130,8 @@ class Session:
             stdout=self.viewer_log, stderr=subprocess.STDOUT)
         self.procs.append(self.viewer)
         self.window = self.wait_for_window()
-        geo = subprocess.run(["xdotool", "getwindowgeometry", "--shell", str(self.window)],
-                             capture_output=True, text=True, check=True).stdout
-        values = dict(line.split("=") for line in geo.split())
-        self.origin = (int(values["X"]), int(values["Y"]))
         self.input = FrameInput(self.display_name, self.window)
+        self.origin = self.input.origin
 
     def layout_path(self):
         return os.path.join(self.workdir, "imgui.ini")
@@ -170,11 +176,7 @@ class Session:
 
     def simulator_bytes(self):
         """Bytes the simulator has written so far (its terminal's lines, and a little output)."""
-        with open("/proc/%d/io" % self.simulator.pid) as f:
-            for line in f:
-                if line.startswith("wchar:"):
-                    return int(line.split()[1])
-        raise Failure("no wchar for the simulator")
+        return proc_number(self.simulator.pid, "io", "wchar:")
 
     def holds(self, path):
         """Whether the viewer has a descriptor open on `path` (also once the device is gone)."""
@@ -258,11 +260,7 @@ class Session:
         d.close()
 
     def rss_kib(self):
-        with open("/proc/%d/status" % self.viewer.pid) as f:
-            for line in f:
-                if line.startswith("VmRSS:"):
-                    return int(line.split()[1])
-        raise Failure("no VmRSS")
+        return proc_number(self.viewer.pid, "status", "VmRSS:")
 
 
 class Shot:
