@@ -87,8 +87,10 @@ const char* kUsage =
     "  --left V, --right V distances of the split pattern (default 20 and 240)\n"
     "  --count N           write N lines, then exit\n"
     "  --stop-mid-line-after N\n"
-    "                      write N lines, then half a line, then exit\n"
-    "                      (SIGUSR1 does the same at once, whatever the count)\n"
+    "                      write N lines, then half a line, then exit once the other end\n"
+    "                      has read it (or nobody has for 2 s), printing \"half line after\n"
+    "                      N lines, read by the other end\" (or \"unread after 2 s\")\n"
+    "  SIGUSR1             the same at once, whatever the count, also after SIGUSR2\n"
     "  SIGUSR2             write half of the next line, print \"silent after N lines\", then\n"
     "                      keep the terminal open and write nothing more until stopped\n"
     "  --link DIR          also make a symbolic link to the terminal in DIR (e.g. /dev, as\n"
@@ -278,8 +280,13 @@ public:
             close(slave);
     }
 
+    // Bytes written and not yet read on the other end. The pseudo-terminal passes written bytes
+    // on to the slave's input queue a moment later, so FIONREAD right after a write often
+    // misses them; a poll on the slave pushes them through first.
     size_t unread() const
     {
+        pollfd pending{slave, POLLIN, 0};
+        poll(&pending, 1, 0);
         int n = 0;
         ioctl(slave, FIONREAD, &n);
         return n > 0 ? static_cast<size_t>(n) : 0;
@@ -359,12 +366,36 @@ void prv_send(Terminal& terminal, const Options& options, const std::string& byt
     }
 }
 
-// Gives a reader up to two seconds to take what is still queued, before the exit hangs up.
-void prv_letReaderCatchUp(const Terminal& terminal)
+// Closing the terminal hangs it up, and a hang-up throws away what the other end has not read:
+// before the exit, the reader gets up to this long to take what is still queued.
+constexpr auto kCatchUpBound = std::chrono::seconds(2);
+
+// True once the other end has read everything; false after kCatchUpBound (nobody reads) or on
+// a request to stop.
+bool prv_letReaderCatchUp(const Terminal& terminal)
 {
-    const auto deadline = Clock::now() + std::chrono::seconds(2);
-    while (terminal.unread() > 0 && Clock::now() < deadline && !stopRequested)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto deadline = Clock::now() + kCatchUpBound;
+    while (terminal.unread() > 0)
+    {
+        if (Clock::now() >= deadline || stopRequested)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Half of line `seq`, then the exit once the other end has it, as a sensor pulled out in the
+// middle of a line. Says whether the half line was read, after how many whole lines.
+void prv_endMidLine(Terminal& terminal, const Options& options, long seq, long wholeLines)
+{
+    const std::string line = prv_lineBytes(options, seq);
+    prv_send(terminal, options, line.substr(0, line.size() / 2));
+    if (prv_letReaderCatchUp(terminal))
+        std::printf("half line after %ld lines, read by the other end\n", wholeLines);
+    else
+        std::printf("half line after %ld lines, unread after %lld s\n", wholeLines,
+                    static_cast<long long>(kCatchUpBound.count()));
+    std::fflush(stdout);
 }
 } // namespace
 
@@ -422,9 +453,7 @@ int main(int argc, char** argv)
     {
         if ((options.stopMidLineAfter >= 0 && seq == options.stopMidLineAfter) || halfLineRequested)
         {
-            const std::string line = prv_lineBytes(options, seq);
-            prv_send(terminal, options, line.substr(0, line.size() / 2));
-            prv_letReaderCatchUp(terminal);
+            prv_endMidLine(terminal, options, seq, seq);
             break;
         }
         if (silenceRequested)
@@ -434,8 +463,10 @@ int main(int argc, char** argv)
             prv_send(terminal, options, line.substr(0, line.size() / 2));
             std::printf("silent after %ld lines\n", seq);
             std::fflush(stdout);
-            while (!stopRequested)
+            while (!stopRequested && !halfLineRequested)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (halfLineRequested && !stopRequested)
+                prv_endMidLine(terminal, options, seq + 1, seq);
             break;
         }
         if (options.count >= 0 && seq == options.count)

@@ -161,6 +161,9 @@ def run(s):
     # hangs up. The viewer lets go of the device by itself and keeps running; the sensor back
     # under the same name opens with one click.
     s.simulator.send_signal(signal.SIGUSR1)  # half a line, then gone
+    said = s.simulator_says("half line after")
+    check(said is not None and said.endswith(", read by the other end"),
+          "the viewer read the sensor's half line before the hang-up (%s)" % said)
     s.simulator.wait(120)
     gone = time.time()
     wait_for(lambda: views_gone(s), "the views go away when the sensor's terminal hangs up")
