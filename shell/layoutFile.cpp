@@ -14,13 +14,14 @@ namespace nrender
 {
 namespace
 {
+// Names the file and why it was not read, in the words the fonts' and shaders' lines use.
 void prv_warnUnusable(const std::string& name)
 {
     std::error_code error;
     const std::filesystem::path directory = std::filesystem::current_path(error);
     const std::string shown = error ? name : (directory / name).string();
-    std::cout << "Warning: Not a usable layout file: " << shown << ", window layout neither loaded nor saved"
-              << std::endl;
+    std::cout << "Warning: Not a usable layout file: " << shown << " (" << whyNotRead(name, kMaxLayoutFileBytes)
+              << "), window layout neither loaded nor saved" << std::endl;
 }
 } // namespace
 

@@ -11,7 +11,7 @@ constexpr off_t kMaxLayoutFileBytes = off_t(1) << 20;
 
 // Hands the layout file `io.IniFilename` names to the current UI context before its first frame,
 // read through readRegularFile; the library then only writes it. No file yet: the library starts
-// a new one. Anything else unusable there: a warning, and `io.IniFilename` is cleared, so this
-// run neither loads nor saves a layout.
+// a new one. Anything else unusable there: a warning that says why, and `io.IniFilename` is
+// cleared, so this run neither loads nor saves a layout.
 void loadLayoutFile(ImGuiIO& io);
 } // namespace nrender

@@ -32,9 +32,10 @@ bool Shader::load(const std::string& vertexShaderFile, const std::string& fragme
     const std::string fragmentSource = prv_readFile(fragmentShaderFile);
 
     programId = glCreateProgram();
-    // Both stages are compiled even if the first fails, so both logs are printed.
-    const unsigned int vertexShader = getCompiledShader(GL_VERTEX_SHADER, vertexSource);
-    const unsigned int fragmentShader = getCompiledShader(GL_FRAGMENT_SHADER, fragmentSource);
+    // Both stages are compiled even if the first fails, so both logs are printed, each with
+    // its file: two empty sources give the same log twice.
+    const unsigned int vertexShader = getCompiledShader(GL_VERTEX_SHADER, vertexSource, vertexShaderFile);
+    const unsigned int fragmentShader = getCompiledShader(GL_FRAGMENT_SHADER, fragmentSource, fragmentShaderFile);
 
     glAttachShader(programId, vertexShader);
     glAttachShader(programId, fragmentShader);
@@ -47,7 +48,7 @@ bool Shader::load(const std::string& vertexShaderFile, const std::string& fragme
     return true;
 }
 
-unsigned int Shader::getCompiledShader(unsigned int type, const std::string& source)
+unsigned int Shader::getCompiledShader(unsigned int type, const std::string& source, const std::string& sourceName)
 {
     const unsigned int shader = glCreateShader(type);
     const char* text = source.c_str();
@@ -64,7 +65,9 @@ unsigned int Shader::getCompiledShader(unsigned int type, const std::string& sou
     // One extra zeroed byte keeps the text terminated whatever the driver writes.
     std::vector<char> log(static_cast<size_t>(logLength > 0 ? logLength : 0) + 1, '\0');
     glGetShaderInfoLog(shader, logLength, nullptr, log.data());
-    std::fprintf(stderr, "Compile error in shader: %s\n", log.data());
+    const char* stage = type == GL_VERTEX_SHADER ? "vertex shader" : "fragment shader";
+    std::fprintf(stderr, "Compile error in shader: %s: %s\n", sourceName.empty() ? stage : sourceName.c_str(),
+                 log.data());
     return shader;
 }
 

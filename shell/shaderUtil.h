@@ -21,10 +21,11 @@ public:
     // Reads both files, compiles, links and validates. A file that is not a regular file of at
     // most kMaxShaderFileBytes, or cannot be read, reads as empty, with a line naming it; a file
     // is opened only once it is seen to be a regular one (shell/regularFile.h). Compile failures
-    // are printed; link failures are not looked at. Always returns true.
+    // are printed with their file; link failures are not looked at. Always returns true.
     bool load(const std::string& vertexShaderFile, const std::string& fragmentShaderFile);
-    // A new shader object of `type`, compiled or not; prints the log when the compile fails.
-    unsigned int getCompiledShader(unsigned int type, const std::string& source);
+    // A new shader object of `type`, compiled or not. A failed compile prints the log on a line
+    // that names the shader: `sourceName` (load passes the file), or else its stage.
+    unsigned int getCompiledShader(unsigned int type, const std::string& source, const std::string& sourceName = {});
     void use();
     // Deletes the program; the name is kept, so call it once per load.
     void unload();

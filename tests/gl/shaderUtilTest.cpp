@@ -57,6 +57,12 @@ std::string unreadLine(const std::string& path, const char* why)
 {
     return "Error reading shader file: " + path + " (" + why + ")\n";
 }
+
+// The line for a source that does not compile, naming the shader (its file, or its stage).
+std::string compileErrorLine(const std::string& shader, GLenum type, const std::string& source)
+{
+    return "Compile error in shader: " + shader + ": " + compilerLog(type, source) + "\n";
+}
 constexpr const char* kNotRegular = "not a regular file";
 } // namespace
 
@@ -81,12 +87,14 @@ TEST_F(ShaderTest, MissingFilesStillGiveAProgram)
     nshaders::Shader shader;
     StderrCapture err;
     EXPECT_TRUE(shader.load("/nonexistent/trivs.shader", "/nonexistent/trifs.shader"));
-    const std::string printed = err.text();
     EXPECT_NE(shader.getProgramId(), 0u);
     EXPECT_TRUE(glIsProgram(shader.getProgramId()));
-    // Both files are named, before whatever the compiler says of the empty sources.
-    const std::string named = unreadLine("/nonexistent/trivs.shader", "missing") + unreadLine("/nonexistent/trifs.shader", "missing");
-    EXPECT_EQ(printed.substr(0, named.size()), named);
+    // Both files are named, then the compiler's complaints of the two empty sources: its log
+    // is the same for both, so each line names its own file.
+    EXPECT_EQ(err.text(), unreadLine("/nonexistent/trivs.shader", "missing") +
+                              unreadLine("/nonexistent/trifs.shader", "missing") +
+                              compileErrorLine("/nonexistent/trivs.shader", GL_VERTEX_SHADER, "") +
+                              compileErrorLine("/nonexistent/trifs.shader", GL_FRAGMENT_SHADER, ""));
     shader.unload();
     EXPECT_NE(shader.getProgramId(), 0u) << "unload keeps the name";
 }
@@ -115,7 +123,7 @@ TEST_F(ShaderTest, DirectoryInPlaceOfAShaderFileReadsAsEmptySource)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const std::string expected = unreadLine(dir, kNotRegular) + "Compile error in shader: " + compilerLog(c.emptyStage, "") + "\n";
+        const std::string expected = unreadLine(dir, kNotRegular) + compileErrorLine(dir, c.emptyStage, "");
         nshaders::Shader shader;
         StderrCapture err;
         EXPECT_TRUE(shader.load(c.vertexFile, c.fragmentFile));
@@ -131,7 +139,6 @@ TEST_F(ShaderTest, ShaderFileOverTheBoundReadsAsEmptySource)
 {
     const std::string source = readWhole(kFragmentFile);
     ASSERT_FALSE(source.empty());
-    const std::string emptySourceError = "Compile error in shader: " + compilerLog(GL_FRAGMENT_SHADER, "") + "\n";
     const struct
     {
         const char* name;
@@ -149,7 +156,9 @@ TEST_F(ShaderTest, ShaderFileOverTheBoundReadsAsEmptySource)
         nshaders::Shader shader;
         StderrCapture err;
         EXPECT_TRUE(shader.load(kVertexFile, fragmentFile));
-        EXPECT_EQ(err.text(), c.refused ? unreadLine(fragmentFile, "larger than 1 MiB") + emptySourceError : "");
+        EXPECT_EQ(err.text(), c.refused ? unreadLine(fragmentFile, "larger than 1 MiB") +
+                                              compileErrorLine(fragmentFile, GL_FRAGMENT_SHADER, "")
+                                        : "");
         shader.unload();
         std::remove(fragmentFile.c_str());
     }
@@ -169,7 +178,7 @@ TEST_F(ShaderTest, TerminalInAShaderFilesPlaceIsNeverOpened)
     ASSERT_EQ(symlink(terminal, vertexFile.c_str()), 0);
     const int opens = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(inotify_add_watch(opens, terminal, IN_OPEN), 0);
-    const std::string expected = unreadLine(vertexFile, kNotRegular) + "Compile error in shader: " + compilerLog(GL_VERTEX_SHADER, "") + "\n";
+    const std::string expected = unreadLine(vertexFile, kNotRegular) + compileErrorLine(vertexFile, GL_VERTEX_SHADER, "");
 
     nshaders::Shader shader;
     StderrCapture err;
@@ -186,20 +195,35 @@ TEST_F(ShaderTest, TerminalInAShaderFilesPlaceIsNeverOpened)
     close(master);
 }
 
-TEST_F(ShaderTest, CompileErrorPrintsTheCompilerLog)
+TEST_F(ShaderTest, CompileErrorPrintsTheCompilerLogNamingTheShader)
 {
     const std::string broken = "#version 410 core\nout vec4 c;\nvoid main() { c = vec4(1.0) }\n";
+    ASSERT_FALSE(compilerLog(GL_FRAGMENT_SHADER, broken).empty());
     const std::string fragmentFile = writeTemp(broken);
-    const std::string expected = "Compile error in shader: " + compilerLog(GL_FRAGMENT_SHADER, broken) + "\n";
-    ASSERT_GT(expected.size(), std::string("Compile error in shader: \n").size());
 
     nshaders::Shader shader;
-    StderrCapture err;
-    EXPECT_TRUE(shader.load(kVertexFile, fragmentFile));
-    EXPECT_EQ(err.text(), expected);
+    {
+        StderrCapture err;
+        EXPECT_TRUE(shader.load(kVertexFile, fragmentFile));
+        EXPECT_EQ(err.text(), compileErrorLine(fragmentFile, GL_FRAGMENT_SHADER, broken));
+    }
     EXPECT_NE(shader.getProgramId(), 0u);
     shader.unload();
     std::remove(fragmentFile.c_str());
+
+    // A source that comes from no file is named by its stage.
+    const struct
+    {
+        GLenum type;
+        const char* stage;
+    } stages[] = {{GL_VERTEX_SHADER, "vertex shader"}, {GL_FRAGMENT_SHADER, "fragment shader"}};
+    for (const auto& c : stages)
+    {
+        SCOPED_TRACE(c.stage);
+        StderrCapture err;
+        glDeleteShader(shader.getCompiledShader(c.type, broken));
+        EXPECT_EQ(err.text(), compileErrorLine(c.stage, c.type, broken));
+    }
 }
 
 TEST_F(ShaderTest, Vec3ReachesAProgramNotInUseMat4NeedsUse)

@@ -1,13 +1,12 @@
 #!/bin/bash
 # Something other than a layout in imgui.ini's place never holds up start-up: a FIFO (the UI
 # library's read would wait for a writer) and a 100 MiB sparse file (read whole before the
-# first frame). Each time the window draws, the console names the file in a warning, a close
-# request ends the viewer with status 0, and the file is left exactly as it was.
+# first frame). Each time the window draws, the console names the file and why in a warning, a
+# close request ends the viewer with status 0, and the file is left exactly as it was.
 source "$(dirname "$0")/gui_lib.sh"
 gui_setup "$1" "$2"
 
 layout="$KORV_WORKDIR/imgui.ini"
-warning="Warning: Not a usable layout file: $layout, window layout neither loaded nor saved"
 
 # What the file is: type, size, modification time and, for a plain file, its content.
 identity()
@@ -19,9 +18,10 @@ identity()
 for kind in fifo sparse; do
     rm -f "$layout"
     case $kind in
-        fifo) mkfifo "$layout" ;;
-        sparse) truncate -s 100M "$layout" ;;
+        fifo) mkfifo "$layout"; why="not a regular file" ;;
+        sparse) truncate -s 100M "$layout"; why="larger than 1 MiB" ;;
     esac
+    warning="Warning: Not a usable layout file: $layout ($why), window layout neither loaded nor saved"
     before=$(identity)
 
     start_viewer

@@ -1,7 +1,8 @@
 #!/bin/bash
 # A directory where the vertex shader file should be is a file that cannot be read: start-up
-# still completes with a line naming the file and the compiler's complaint on stderr, the window appears, and a close
-# request ends the viewer with status 0 (reading the directory once aborted it with status 134).
+# still completes with a line naming the file and the compiler's complaint, naming it too, on
+# stderr; the window appears, and a close request ends the viewer with status 0 (reading the
+# directory once aborted it with status 134).
 source "$(dirname "$0")/gui_lib.sh"
 gui_setup "$1" "$2"
 
@@ -23,8 +24,8 @@ wait_until 180 screen_shows "$KORV_WORKDIR/shot.png" 1000 700 "51 51 51" 2 ||
 kill -0 "$VIEWER_PID" 2>/dev/null || fail "viewer ended after start-up: $(cat "$KORV_WORKDIR/viewer.err")"
 grep -qxF "Error reading shader file: shader/trivs.shader (not a regular file)" "$KORV_WORKDIR/viewer.err" ||
     fail "no line naming the vertex shader file; stderr: $(cat "$KORV_WORKDIR/viewer.err")"
-grep -q "^Compile error in shader: " "$KORV_WORKDIR/viewer.err" ||
-    fail "no compile-error line for the empty vertex shader; stderr: $(cat "$KORV_WORKDIR/viewer.err")"
+grep -q "^Compile error in shader: shader/trivs.shader: " "$KORV_WORKDIR/viewer.err" ||
+    fail "no compile-error line naming the empty vertex shader; stderr: $(cat "$KORV_WORKDIR/viewer.err")"
 
 /usr/bin/python3 "$GUI_DIR/send_close_request.py" "$win" || fail "could not send the close request"
 wait_for_exit 120

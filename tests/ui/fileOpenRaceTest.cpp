@@ -175,7 +175,7 @@ RaceCase refused(const StartUpDirectory& directory, File file)
     }
     std::vector<std::string> lines = fontfixtures::loadedFrom(directory.fonts);
     lines.push_back("Warning: Not a usable layout file: " + directory.w +
-                    "/imgui.ini, window layout neither loaded nor saved");
+                    "/imgui.ini (not a regular file), window layout neither loaded nor saved");
     return {"layout", directory.layout, lines, false};
 }
 } // namespace

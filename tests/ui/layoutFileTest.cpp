@@ -1,5 +1,5 @@
 // The layout file is read for the UI library only when it is a plain file of layout size, or
-// not there yet; anything else is named in a warning and left alone. Once start-up has read it,
+// not there yet; anything else is named in a warning that says why, and left alone. Once start-up has read it,
 // the library never reads the file itself.
 #include <gtest/gtest.h>
 
@@ -65,36 +65,43 @@ struct LayoutCase
 {
     const char* name;
     std::function<void(const fs::path& w)> prepare;
-    bool usable;
+    const char* refusedAs; // the warning's reason; null for a file the library gets
     ImVec2 settingsAt;
 };
+
+constexpr const char* kUsable = nullptr;
 } // namespace
 
 TEST(LayoutFile, OnlyAPlainFileOfLayoutSizeGoesToTheLibrary)
 {
     const LayoutCase cases[] = {
-        {"none yet: the library writes a new one", [](const fs::path&) {}, true, kFirstUse},
-        {"a layout", [](const fs::path& w) { writeLayout(w / "imgui.ini"); }, true, kLaidOut},
-        {"an empty file", [](const fs::path& w) { std::ofstream(w / "imgui.ini").flush(); }, true, kFirstUse},
+        {"none yet: the library writes a new one", [](const fs::path&) {}, kUsable, kFirstUse},
+        {"a layout", [](const fs::path& w) { writeLayout(w / "imgui.ini"); }, kUsable, kLaidOut},
+        {"an empty file", [](const fs::path& w) { std::ofstream(w / "imgui.ini").flush(); }, kUsable, kFirstUse},
         {"a link to a layout", [](const fs::path& w) {
              writeLayout(w / "kept.ini");
              fs::create_symlink(w / "kept.ini", w / "imgui.ini");
-         }, true, kLaidOut},
+         }, kUsable, kLaidOut},
         {"exactly at the bound", [](const fs::path& w) {
              writeLayout(w / "imgui.ini");
              fs::resize_file(w / "imgui.ini", uintmax_t(nrender::kMaxLayoutFileBytes));
-         }, true, kLaidOut},
+         }, kUsable, kLaidOut},
         // A read would wait for a writer that never comes.
-        {"a FIFO", [](const fs::path& w) { ASSERT_EQ(mkfifo((w / "imgui.ini").c_str(), 0644), 0); }, false,
+        {"a FIFO", [](const fs::path& w) { ASSERT_EQ(mkfifo((w / "imgui.ini").c_str(), 0644), 0); },
+         "not a regular file", kFirstUse},
+        {"a link to a device", [](const fs::path& w) { fs::create_symlink("/dev/zero", w / "imgui.ini"); },
+         "not a regular file", kFirstUse},
+        {"a directory", [](const fs::path& w) { fs::create_directory(w / "imgui.ini"); }, "not a regular file",
          kFirstUse},
-        {"a link to a device", [](const fs::path& w) { fs::create_symlink("/dev/zero", w / "imgui.ini"); }, false,
-         kFirstUse},
-        {"a directory", [](const fs::path& w) { fs::create_directory(w / "imgui.ini"); }, false, kFirstUse},
         // Read whole before the first frame, which it would hold up for seconds.
         {"one byte past the bound", [](const fs::path& w) {
              writeLayout(w / "imgui.ini");
              fs::resize_file(w / "imgui.ini", uintmax_t(nrender::kMaxLayoutFileBytes) + 1);
-         }, false, kFirstUse},
+         }, "larger than 1 MiB", kFirstUse},
+        // A regular file whose read fails, whoever runs the test: page 0 of the process's own
+        // memory.
+        {"a file whose read fails", [](const fs::path& w) { fs::create_symlink("/proc/self/mem", w / "imgui.ini"); },
+         "unreadable", kFirstUse},
     };
 
     for (const LayoutCase& c : cases)
@@ -103,10 +110,11 @@ TEST(LayoutFile, OnlyAPlainFileOfLayoutSizeGoesToTheLibrary)
         ScratchWorkingDirectory directory;
         c.prepare(directory.w);
         const Loaded loaded = loadAndDrawFirstFrame();
-        EXPECT_EQ(loaded.saves, c.usable);
-        EXPECT_EQ(loaded.printed, c.usable ? std::string()
-                                           : "Warning: Not a usable layout file: " + directory.w + "/imgui.ini" +
-                                                 ", window layout neither loaded nor saved\n");
+        EXPECT_EQ(loaded.saves, c.refusedAs == kUsable);
+        EXPECT_EQ(loaded.printed, c.refusedAs == kUsable
+                                      ? std::string()
+                                      : "Warning: Not a usable layout file: " + directory.w + "/imgui.ini (" +
+                                            c.refusedAs + "), window layout neither loaded nor saved\n");
         EXPECT_EQ(loaded.settingsAt.x, c.settingsAt.x);
         EXPECT_EQ(loaded.settingsAt.y, c.settingsAt.y);
     }
