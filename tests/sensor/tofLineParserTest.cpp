@@ -75,6 +75,13 @@ TEST_F(SensorPty, ValueTexts)
         {"257.0", 257.0f}, {"1e-37", 1e-37f}, {"0012", 12.0f}, {"-0", -0.0f}, {"-7", -7.0f},
         {"123456789", 123456789.0f}, {"16777217", 16777217.0f}, {"98765432109", 98765432109.0f}, {"abc", none}, {"-", none}, {".", none}, {"e5", none},
         {"1e50", none}, {"-1e50", none}, {"1e-50", none},
+        // Below the smallest normal float a text gives a value only when the C library reports
+        // no range error: when the float is exact, or the text rounds up to a normal one.
+        {"1e-40", none}, {"1.4e-45", none},
+        {"1.40129846432481707092372958328991613128026194187651577175706828388979108268586060148663818836212158203125e-45",
+         std::numeric_limits<float>::denorm_min()},
+        {"0x1p-149", std::numeric_limits<float>::denorm_min()},
+        {"1.17549435e-38", std::numeric_limits<float>::min()},
         // Every float written out in full fits the value text; anything longer gives no value.
         {longestKept, 1.0f}, {"0" + longestKept, none},
     };
