@@ -30,8 +30,9 @@ void prv_measureFrame(VisualizerState& s, std::chrono::system_clock::time_point 
     const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(now - s.lastFrameTime);
     const float dt = static_cast<float>(elapsed.count()) / 1e9f;
     s.lastFrameTime = now;
-    // The figures report what was measured; only the rotation step is capped. No lower bound:
-    // a clock set back steps the rotation back once.
+    // Only the rotation step is capped; the window shows this frame's time as it was, and every
+    // 60th call takes its inverse as the FPS figure: one frame's rate, not an average. No lower
+    // bound: a clock set back steps the rotation back once.
     s.measuredFrameTime = dt;
     s.frameDeltaTime = dt > kMaxRotationStep ? kMaxRotationStep : dt;
 
@@ -81,6 +82,7 @@ void prv_performanceWindow(VisualizerState& s)
     ImGui::SetNextWindowSize(ImVec2(200.0f, 280.0f), ImGuiCond_FirstUseEver);
     ImGui::Begin("Performance", nullptr, 0);
 
+    // "Latency" repeats the frame time: nothing measures the way from the sensor to the screen.
     const float frameTimeMs = 1000.0f * s.measuredFrameTime;
     ImGui::Text("FPS: %.1f", static_cast<double>(s.fps));
     ImGui::Text("Frame Time: %.2f ms", static_cast<double>(frameTimeMs));

@@ -1,13 +1,13 @@
 #pragma once
 // The depth visualizer's state, a unit of its own: plot and the "Performance" window write it,
-// the views and the up-sampling read it, and none of them calls another to reach it.
+// the up-sampling reads the matrix and writes the grid, the views read it; none of them calls
+// another to reach it.
 #include <chrono>
 
 #include "sensor/wireContract.h"
 
-// Highest up-sampling level the "Performance" window offers.
+// Highest up-sampling level; the grid's side is 8 × level.
 constexpr int kMaxInterpolationLevel = 4;
-// Side of the up-sampled grid: the frame's rows times the highest level.
 constexpr int kMaxGridSide = kToFRows * kMaxInterpolationLevel;
 
 struct VisualizerState
@@ -19,7 +19,7 @@ struct VisualizerState
     // [x][y][z]: x follows the matrix rows, y its columns, z is the depth.
     float interpolatedTofData3D[kMaxGridSide][kMaxGridSide][kMaxGridSide]{};
 
-    // Held within 1..4 by the "Performance" window, so 8 * level never exceeds kMaxGridSide.
+    // Held within 1..4 by the "Performance" window: the grid is indexed on it.
     int interpolationLevel = 1;
     bool useHighRes3D = false;
     bool enable3DRendering = true;
@@ -36,7 +36,8 @@ struct VisualizerState
     float fps = 60.0f;
     // Rotation step of the last call, capped so a stall does not make the cloud jump.
     float frameDeltaTime = 0.016f;
-    // The last call's frame time as measured, uncapped: what the figures report.
+    // The last call's frame time, uncapped: "Frame Time" and "Latency" show it, and every 60th
+    // call sets fps from it.
     float measuredFrameTime = 0.016f;
     int frameCount = 0;
     std::chrono::system_clock::time_point lastFrameTime = std::chrono::system_clock::now();

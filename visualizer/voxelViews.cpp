@@ -10,7 +10,7 @@
 
 namespace
 {
-// Fixed tilt of 0.2 rad about the horizontal axis (single-precision cos and sin of 0.2).
+// cos and sin of the fixed 0.2 rad tilt.
 constexpr float kTiltCos = 0.9800666f;
 constexpr float kTiltSin = 0.19866933f;
 constexpr float kPerspective = 0.001f;
@@ -21,10 +21,8 @@ constexpr int kDepthLayers = 8;
 
 constexpr ImU32 kFloorColour = IM_COL32(80, 80, 80, 180);
 
-// Points smaller than half a pixel are not drawn: that is what hides points shrunk by a tiny
-// size factor or by a negative perspective scale. Newer versions of the UI library skip such
-// circles themselves; the 1.86 we build against fills any positive radius, leaving specks, so
-// the views drop the whole point (dot and outline) here.
+// Points below half a pixel are dropped whole, dot and outline: UI library 1.86 would still
+// draw them as specks.
 constexpr float kSmallestRadius = 0.5f;
 
 // Screen frame of one view, taken once per call.
@@ -60,9 +58,8 @@ ViewFrame prv_viewFrame(float rotationTimer)
     return f;
 }
 
-// Yaw about the vertical axis, fixed tilt, mild perspective. A point exactly on the
-// perspective's pole (depth -2000, only reached in windows thousands of pixels tall) has no
-// finite image and is not drawn.
+// Yaw, fixed tilt, mild perspective. A point on the perspective's pole (depth -2000, reached
+// only in windows thousands of pixels tall) has no image.
 Projected prv_project(const ViewFrame& f, float x, float y, float z)
 {
     const float x1 = x * f.cosYaw - z * f.sinYaw;
@@ -76,7 +73,7 @@ Projected prv_project(const ViewFrame& f, float x, float y, float z)
     return {ImVec2(f.cx + x1 * p, f.cy + y2 * p), p, true};
 }
 
-// Alpha from a float: clamped to 0..255 and truncated, so it never wraps into the colour.
+// Clamped to 0..255, so it never wraps into the colour.
 unsigned int prv_alpha(float alpha)
 {
     if (!(alpha > 0.0f))
@@ -104,8 +101,8 @@ float prv_denseRadiusFactor(int level)
     return std::max(8 / std::sqrt(static_cast<float>(level)), 4.0f);
 }
 
-// Depth index a value highlights, of deepest index `deepest`: near values sit at the back
-// (deepest), values of 250 and more at the front. NaN goes to the back.
+// Depth index a value highlights: `deepest` for values at or below minDist, and for NaN too;
+// 0 for 250 and more.
 int prv_highlightedLayer(float value, float minDist, int deepest)
 {
     float t = (value > kFarDistance ? 0.0f : kFarDistance - value) / (kFarDistance - minDist);
