@@ -1,6 +1,6 @@
 // Speed of the sensor link: parsing throughput, the reader thread's CPU use, the delay from a
 // line's last byte to the hand-off, how fresh the frames are that a UI polling at 60 Hz gets of
-// a stream, and the delay from a hang-up to its report.
+// a stream at any rate, and the delay from a hang-up to its report.
 #include <benchmark/benchmark.h>
 #include <pthread.h>
 #include <pty.h>
@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <ctime>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -202,17 +203,22 @@ static void BM_ParseRealisticLines(benchmark::State& state)
 }
 BENCHMARK(BM_ParseRealisticLines)->Unit(benchmark::kMicrosecond);
 
-// CPU time of the real reader thread over a few seconds, as a share of one core, with the
-// port open and idle (argument 0) or receiving 15 lines per second (argument 15).
+// CPU time of the real reader thread over a few seconds, as a share of one core: with no port
+// open (argument -1), with the port open and silent (0), or receiving 15 lines per second (15).
 static void BM_ReaderThreadCpu(benchmark::State& state)
 {
-    SimulatedPort port;
-    if (!port.ok)
-    {
-        state.SkipWithError("no pseudo-terminal");
-        return;
-    }
     const int linesPerSecond = static_cast<int>(state.range(0));
+    std::optional<SimulatedPort> port;
+    if (linesPerSecond >= 0)
+    {
+        port.emplace();
+        if (!port->ok)
+        {
+            state.SkipWithError("no pseudo-terminal");
+            return;
+        }
+    }
+    state.SetLabel(linesPerSecond < 0 ? "no port open" : linesPerSecond == 0 ? "port open, silent" : "15 lines/s");
     const auto window = std::chrono::seconds(4);
     double share = 0.0;
     for (auto _ : state)
@@ -224,12 +230,12 @@ static void BM_ReaderThreadCpu(benchmark::State& state)
         const auto start = Clock::now();
         for (int seq = 0; Clock::now() - start < window; ++seq)
         {
-            if (linesPerSecond == 0)
+            if (linesPerSecond <= 0)
             {
                 std::this_thread::sleep_until(start + window);
                 break;
             }
-            port.write(sensorLine(seq));
+            port->write(sensorLine(seq));
             std::this_thread::sleep_until(start + (seq + 1) * std::chrono::microseconds(1000000 / linesPerSecond));
         }
         const double cpu = threadCpuSeconds(reader.native_handle()) - cpuStart;
@@ -241,7 +247,7 @@ static void BM_ReaderThreadCpu(benchmark::State& state)
     sensorSeam::rearmReaderThread();
     state.counters["cpu_percent_of_core"] = share;
 }
-BENCHMARK(BM_ReaderThreadCpu)->Arg(0)->Arg(15)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_ReaderThreadCpu)->Arg(-1)->Arg(0)->Arg(15)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // From the last byte of a line written to the terminal to getToFData returning that line,
 // with the real reader thread polling; lines are spaced irregularly so that they fall at
@@ -436,16 +442,34 @@ static void BM_HangUpToReport(benchmark::State& state)
 }
 BENCHMARK(BM_HangUpToReport)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-// What the views get of a sensor streaming frames back to back whose bytes arrive as a USB
-// serial adapter hands them over: 64-byte pieces at the wire pace of the baud rate (argument),
-// ten bits per byte. The real reader thread reads the terminal; a UI poll takes the hand-off
-// every 16.7 ms and keeps what it got, as plot keeps its matrix; a watcher looks every 0.2 ms
-// and notes when each frame first shows.
-//   newest_percent  polls after which the UI holds the newest frame the watcher had seen
-//   stale_worst_ms  longest a polled matrix had been overtaken: from the line end (its last
-//                   piece written) of the next frame to the poll
-//   line_to_handoff_median_ms  line end to the watcher's first sight of the frame
-//   unseen          frames the watcher never saw
+// The lines of the streaming benchmark, numbered from 0 in their first value. `digits` 4: the
+// realistic 384-byte line; 1 and 3: the shortest lines a sensor sends, the number and then 63
+// values of one or three digits, comma-separated (about 135 and 255 bytes).
+static std::string streamLine(int seq, int digits)
+{
+    if (digits == 4)
+        return numberedLine(seq);
+    std::string line = std::to_string(seq);
+    for (int k = 1; k < 64; ++k)
+        line += "," + std::to_string(digits == 1 ? (seq * 7 + k) % 10 : 100 + (seq * 7 + k) % 900);
+    return line + "\r\n";
+}
+
+// What the views get of a sensor streaming lines back to back (arguments: digits per value as
+// in streamLine, baud rate). Paced: the bytes arrive as a USB serial adapter hands them over,
+// 64-byte pieces at the wire pace of the baud rate, ten bits per byte. Baud rate 0: whole lines
+// written as fast as the terminal takes them. The real reader thread reads the terminal; a UI
+// poll takes the hand-off every 16.7 ms and keeps what it got, as plot keeps its matrix; a
+// watcher looks every 0.2 ms and notes when each frame first shows. A line has arrived once
+// the write of its last byte returned.
+//   newest_percent  polls that got the newest frame: no line after the one they got had
+//                   arrived more than one reader period (a pass and its 5 ms of sleep, taken as
+//                   6 ms) before the poll
+//   stale_worst_ms  longest the views showed a frame after the next line had arrived: from
+//                   that arrival to the poll that replaced the frame (target: one poll and one
+//                   reader period, 22.7 ms); stale_p99_ms the 99th percentile of the same
+//   line_to_handoff_median_ms  arrival to the watcher's first sight of the frame
+//   unseen          lines the watcher never saw (overtaken within a pass, or never handed)
 static void BM_StreamedFramesToUi(benchmark::State& state)
 {
     SimulatedPort port;
@@ -454,64 +478,78 @@ static void BM_StreamedFramesToUi(benchmark::State& state)
         state.SkipWithError("no pseudo-terminal");
         return;
     }
-    const double bytesPerSecond = static_cast<double>(state.range(0)) / 10.0;
+    const int digits = static_cast<int>(state.range(0));
+    const bool paced = state.range(1) > 0;
+    const double bytesPerSecond = static_cast<double>(state.range(1)) / 10.0;
     const auto wireTime = [&](size_t bytes) {
         return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(static_cast<double>(bytes) / bytesPerSecond));
     };
     const size_t piece = 64;
     const auto pollPeriod = std::chrono::microseconds(16667);
-    const auto window = std::chrono::seconds(10);
+    const auto readerPeriod = std::chrono::milliseconds(6);
+    const auto window = paced ? std::chrono::seconds(10) : std::chrono::seconds(5);
+    // Enough for the fastest reader on an unpaced terminal; a writer that gets this far stops.
+    const size_t maxLines = 2000000;
 
     std::string stream;
     std::vector<size_t> lineEndOffset;
-    while (wireTime(stream.size()) < window)
+    while (paced && wireTime(stream.size()) < window)
     {
-        stream += numberedLine(static_cast<int>(lineEndOffset.size()));
+        stream += streamLine(static_cast<int>(lineEndOffset.size()), digits);
         lineEndOffset.push_back(stream.size());
     }
-    const int lines = static_cast<int>(lineEndOffset.size());
+    state.counters["line_bytes"] = static_cast<double>(streamLine(1000, digits).size());
 
     struct Poll
     {
         Clock::time_point at;
-        int shown;  // the frame the UI holds after the poll, -1 before any
-        int newest; // the newest frame the watcher had seen when the poll began
+        int shown; // the frame the UI holds after the poll, -1 before any
     };
     std::vector<Poll> polls;
-    std::vector<Clock::time_point> lineEnd(static_cast<size_t>(lines));
-    std::vector<Clock::time_point> firstSeen(static_cast<size_t>(lines));
+    std::vector<Clock::time_point> lineEnd(maxLines);
+    std::vector<Clock::time_point> firstSeen(maxLines);
+    size_t linesWritten = 0;
     for (auto _ : state)
     {
-        std::atomic<int> newestSeen{-1};
         std::atomic<bool> streaming{true};
         sensorSeam::rearmReaderThread();
         std::thread reader(startSerialThread);
         const auto start = Clock::now() + std::chrono::milliseconds(50);
         std::thread sensor([&] {
-            size_t nextLine = 0;
+            std::this_thread::sleep_until(start);
+            if (!paced)
+            {
+                for (; Clock::now() < start + window && linesWritten < maxLines; ++linesWritten)
+                {
+                    port.write(streamLine(static_cast<int>(linesWritten), digits));
+                    lineEnd[linesWritten] = Clock::now();
+                }
+                streaming = false;
+                return;
+            }
             for (size_t at = 0; at < stream.size(); at += piece)
             {
                 const size_t n = std::min(piece, stream.size() - at);
                 std::this_thread::sleep_until(start + wireTime(at + n));
                 port.write(stream.substr(at, n));
                 const auto written = Clock::now();
-                while (nextLine < lineEndOffset.size() && lineEndOffset[nextLine] <= at + n)
-                    lineEnd[nextLine++] = written;
+                while (linesWritten < lineEndOffset.size() && lineEndOffset[linesWritten] <= at + n)
+                    lineEnd[linesWritten++] = written;
             }
             streaming = false;
         });
         std::thread watcher([&] {
-            const auto quit = start + wireTime(stream.size()) + std::chrono::milliseconds(200);
-            while (Clock::now() < quit)
+            int newestSeen = -1;
+            while (streaming)
             {
                 std::array<std::array<float, 8>, 8> matrix{};
                 if (getToFData(matrix))
                 {
                     const int seen = static_cast<int>(matrix[0][0]);
-                    if (seen > newestSeen.load() && seen < lines)
+                    if (seen > newestSeen && static_cast<size_t>(seen) < maxLines)
                     {
                         firstSeen[static_cast<size_t>(seen)] = Clock::now();
-                        newestSeen.store(seen);
+                        newestSeen = seen;
                     }
                 }
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -522,11 +560,11 @@ static void BM_StreamedFramesToUi(benchmark::State& state)
         for (auto next = start + pollPeriod; streaming; next += pollPeriod)
         {
             std::this_thread::sleep_until(next);
-            const Poll poll{Clock::now(), shown, newestSeen.load()};
+            const auto at = Clock::now();
             std::array<std::array<float, 8>, 8> matrix{};
             if (getToFData(matrix))
                 shown = static_cast<int>(matrix[0][0]);
-            polls.push_back({poll.at, shown, poll.newest});
+            polls.push_back({at, shown});
         }
         sensor.join();
         watcher.join();
@@ -535,35 +573,54 @@ static void BM_StreamedFramesToUi(benchmark::State& state)
     }
     sensorSeam::rearmReaderThread();
 
+    // When the line after `shown` arrived; none if it never did.
+    const auto overtakenAt = [&](int shown) -> std::optional<Clock::time_point> {
+        const size_t next = static_cast<size_t>(shown + 1);
+        if (next >= linesWritten)
+            return std::nullopt;
+        return lineEnd[next];
+    };
     int counted = 0;
     int newest = 0;
-    double staleWorst = 0.0;
-    for (const Poll& poll : polls)
+    std::vector<double> stale;
+    for (size_t i = 0; i < polls.size(); ++i)
     {
-        if (poll.newest < 0)
-            continue; // nothing seen yet
+        const Poll& poll = polls[i];
+        if (linesWritten == 0 || lineEnd[0] > poll.at - readerPeriod)
+            continue; // nothing the reader could have handed over yet
         ++counted;
-        newest += poll.shown >= poll.newest;
-        const int overtaking = poll.shown + 1;
-        if (overtaking < lines && lineEnd[static_cast<size_t>(overtaking)] != Clock::time_point() &&
-            lineEnd[static_cast<size_t>(overtaking)] < poll.at)
-            staleWorst = std::max(staleWorst, std::chrono::duration<double, std::milli>(poll.at - lineEnd[static_cast<size_t>(overtaking)]).count());
+        const std::optional<Clock::time_point> overtaken = overtakenAt(poll.shown);
+        newest += !overtaken || *overtaken > poll.at - readerPeriod;
+        if (overtaken && i + 1 < polls.size() && *overtaken < polls[i + 1].at)
+            stale.push_back(std::chrono::duration<double, std::milli>(polls[i + 1].at - *overtaken).count());
     }
+    std::sort(stale.begin(), stale.end());
     std::vector<double> latencies;
     int unseen = 0;
-    for (int seq = 0; seq < lines; ++seq)
+    for (size_t seq = 0; seq < linesWritten; ++seq)
     {
-        if (firstSeen[static_cast<size_t>(seq)] == Clock::time_point())
+        if (firstSeen[seq] == Clock::time_point())
             ++unseen;
         else
-            latencies.push_back(std::chrono::duration<double, std::milli>(firstSeen[static_cast<size_t>(seq)] - lineEnd[static_cast<size_t>(seq)]).count());
+            latencies.push_back(std::chrono::duration<double, std::milli>(firstSeen[seq] - lineEnd[seq]).count());
     }
     std::sort(latencies.begin(), latencies.end());
-    state.counters["lines"] = lines;
+    state.counters["lines"] = static_cast<double>(linesWritten);
     state.counters["polls"] = counted;
     state.counters["newest_percent"] = counted > 0 ? 100.0 * newest / counted : 0.0;
-    state.counters["stale_worst_ms"] = staleWorst;
+    state.counters["stale_worst_ms"] = stale.empty() ? 0.0 : stale.back();
+    state.counters["stale_p99_ms"] = stale.empty() ? 0.0 : stale[stale.size() * 99 / 100];
     state.counters["line_to_handoff_median_ms"] = latencies.empty() ? -1.0 : latencies[latencies.size() / 2];
     state.counters["unseen"] = unseen;
 }
-BENCHMARK(BM_StreamedFramesToUi)->Arg(115200)->Arg(460800)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_StreamedFramesToUi)
+    ->ArgNames({"digits", "baud"})
+    ->Args({4, 115200})
+    ->Args({4, 460800})
+    ->Args({1, 460800})
+    ->Args({3, 460800})
+    ->Args({1, 0})
+    ->Args({3, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();

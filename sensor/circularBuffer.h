@@ -33,13 +33,11 @@ public:
         return value;
     }
 
-    // Drops every element; the storage stays.
     void clear() { head = tail = count = 0; }
 
     bool isEmpty() const { return count == 0; }
     size_t size() const { return count; }
-    // How many elements fit before a push starts dropping the oldest: the reader reads no
-    // more than this from the device, so a whole line arriving at once is never cut.
+    // How many elements fit before a push starts dropping the oldest.
     size_t freeRoom() const { return capacity - count; }
 
     // Slot positions, for checking the wrap-around.
@@ -47,8 +45,7 @@ public:
     size_t tailIndex() const { return tail; }
 
 private:
-    // (index + 1) % capacity for any capacity, power of two or not, without paying for a
-    // division on every byte received.
+    // (index + 1) % capacity, without a division.
     size_t advance(size_t index) const { return index + 1 == capacity ? 0 : index + 1; }
 
     std::vector<T> storage;

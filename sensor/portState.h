@@ -2,15 +2,16 @@
 #include <atomic>
 
 // Whether a port is open, asked by the reader thread on every pass and by the visualizer in
-// every UI frame. Only the serial settings panel writes it: raised with release after
-// openCOMPort has stored the descriptor, cleared just before closeCOMPort; read with acquire.
+// every UI frame. Read with acquire; only the serial settings panel changes it, through
+// setPortOpened.
 extern std::atomic<bool> portOpened;
 
-// Raised by serialReadingsError, which the reader thread calls once when the open port hangs up
-// or fails. The panel, in its next frame whether it is shown or not, closes the port as its
-// button does, and shows "Error while trying to read." above "Open COM Port"; closing leaves the
-// flag up, only a successful open clears it. Atomic: the reader thread raises it, the main
-// thread reads and clears it.
+// Raised with release, after openCOMPort has stored the descriptor, so a reader that sees the
+// flag sees that descriptor; cleared just before closeCOMPort.
+void setPortOpened(bool opened);
+
+// Raised by serialReadingsError when the reader finds the open port lost; the panel then closes
+// the port and shows the message until an open succeeds.
 extern std::atomic<bool> errorInSerialReadings;
 
 bool isSerialPortOpened();

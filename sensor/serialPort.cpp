@@ -17,6 +17,33 @@
 int hSerial = 0;
 std::mutex descriptorMutex;
 
+namespace
+{
+// The settings the open device had before openCOMPort changed them, put back when it closes:
+// a device is left as it was found, as serial tools leave it. Main thread, or process exit.
+termios settingsFound;
+bool portHeld = false; // from a successful open until its close
+
+// Puts the found settings back on the descriptor. A device that has gone refuses; nothing then
+// is left to put right.
+void prv_restoreSettings()
+{
+    tcsetattr(hSerial, TCSANOW, &settingsFound);
+}
+
+// A port still open when the process ends (the viewer does not close it at exit) gets its
+// settings back too. Built after descriptorMutex, so destroyed before it.
+struct RestoreAtExit
+{
+    ~RestoreAtExit()
+    {
+        std::lock_guard<std::mutex> lock(descriptorMutex);
+        if (portHeld)
+            prv_restoreSettings();
+    }
+} restoreAtExit;
+} // namespace
+
 std::string devicePathFor(const std::string& name)
 {
     static const std::string devPrefix = "/dev/";
@@ -49,9 +76,10 @@ termios portSettingsFor(speed_t speed, unsigned char stopBits, unsigned char par
     return tty;
 }
 
-static void prv_reportFailure(const char* what)
+// One line naming the device and the system's reason.
+static void prv_reportFailure(const char* what, const std::string& path)
 {
-    std::cerr << what << std::strerror(errno) << std::endl;
+    std::cerr << what << path << ": " << std::strerror(errno) << std::endl;
 }
 
 // Whatever the link holds of a port belongs to that port alone: its unparsed bytes, its line in
@@ -72,14 +100,13 @@ QelCode_t openCOMPort(const std::string& name, unsigned int baudRate, unsigned c
     hSerial = open(path.c_str(), O_RDWR | O_NOCTTY | O_SYNC | O_NONBLOCK);
     if (hSerial < 0)
     {
-        prv_reportFailure("Error opening serial port: ");
+        prv_reportFailure("Error opening serial port: ", path);
         return QEL_OPEN_FAILED;
     }
 
-    termios tty;
-    if (tcgetattr(hSerial, &tty) != 0)
+    if (tcgetattr(hSerial, &settingsFound) != 0)
     {
-        prv_reportFailure("Error getting serial port attributes: ");
+        prv_reportFailure("Error getting serial port attributes: ", path);
         close(hSerial);
         return QEL_CONFIG_FAILED;
     }
@@ -87,18 +114,23 @@ QelCode_t openCOMPort(const std::string& name, unsigned int baudRate, unsigned c
     const BaudRate* rate = findBaudRate(baudRate);
     if (rate == nullptr)
     {
-        std::cerr << "Unsupported baud rate!" << std::endl;
+        std::cerr << "Unsupported baud rate: " << path << ": " << baudRate << std::endl;
         close(hSerial);
         return QEL_OPEN_FAILED;
     }
 
-    tty = portSettingsFor(rate->speed, stopBits, parity);
+    const termios tty = portSettingsFor(rate->speed, stopBits, parity);
     if (tcsetattr(hSerial, TCSANOW, &tty) != 0)
     {
-        prv_reportFailure("Error setting serial port attributes: ");
+        prv_reportFailure("Error setting serial port attributes: ", path);
+        // A refusal may still have applied part of the record.
+        prv_restoreSettings();
         close(hSerial);
         return QEL_CONFIG_FAILED;
     }
+    // What the device sent before this open (and what the system queued meanwhile) is no part
+    // of it: the first frame shown is one the sensor sent after the click.
+    tcflush(hSerial, TCIFLUSH);
 
     // O_NONBLOCK was for the open alone: the descriptor is left blocking, and each reader pass
     // makes its own reads non-blocking.
@@ -108,6 +140,7 @@ QelCode_t openCOMPort(const std::string& name, unsigned int baudRate, unsigned c
 
     std::lock_guard<std::mutex> lock(descriptorMutex);
     prv_forgetReceived();
+    portHeld = true;
     ++portOpenCount;
     return QEL_OK;
 }
@@ -117,6 +150,8 @@ void closeCOMPort()
     // Waits out a reader pass that is between its flag check and its end. The panel cleared
     // the flag before calling, so every later pass leaves the descriptor alone.
     std::lock_guard<std::mutex> lock(descriptorMutex);
+    prv_restoreSettings();
     close(hSerial);
+    portHeld = false;
     prv_forgetReceived();
 }

@@ -22,6 +22,9 @@ std::atomic<bool> threadRunning{true};
 namespace
 {
 constexpr size_t kReadBufferSize = 512;
+// At 460800 baud a port delivers about 250 bytes between two passes. A pass takes up to 64 KiB,
+// what a terminal buffers at most (a pseudo-terminal some 20 KiB, a serial driver 64 KiB).
+constexpr size_t kMaxBytesPerPass = 65536;
 
 // The open (portOpenCount) whose loss this reader has reported, 0 for none. That descriptor is
 // neither polled nor read again, and no second line is written about it, until the panel has
@@ -72,7 +75,6 @@ void endSerialThread()
 QelCode_t readSerialData()
 {
     char readBuffer[kReadBufferSize];
-    size_t taken = 0;
     QelCode_t result = QEL_OK;
     // From the flag check to the end of the pass the descriptor must stay open. A loss is
     // reported under the lock too: the read-error flag is then up before the panel can close
@@ -86,24 +88,23 @@ QelCode_t readSerialData()
     {
         const int flags = fcntl(hSerial, F_GETFL);
         fcntl(hSerial, F_SETFL, flags | O_NONBLOCK);
-        // Never read more than the ring has room for: a USB device hands over a whole 300-400
-        // byte line at once, and bytes the ring would drop are better left in the terminal's
-        // input queue. Parsing empties the ring, so while the device keeps filling the room
-        // offered, read again, up to 512 bytes a pass: one pass then takes a whole line.
-        for (;;)
+        // Read until the terminal has nothing more, so every line that waits is parsed in this
+        // pass and the frame handed over is the newest one. A short read is no sign of that: the
+        // terminal refills its input queue from its own buffers as it is read. The bound only
+        // keeps a device that never runs dry from holding the pass (and a close) for long.
+        for (size_t taken = 0; taken < kMaxBytesPerPass;)
         {
-            const size_t offered = std::min(kReadBufferSize - taken, circularBuffer.freeRoom());
-            const ssize_t n = read(hSerial, readBuffer, offered);
+            const ssize_t n = read(hSerial, readBuffer, std::min(sizeof readBuffer, kMaxBytesPerPass - taken));
             if (n < 0 && errno != EAGAIN && errno != EINTR)
             {
                 loss = std::strerror(errno);
                 break;
             }
-            const size_t got = n > 0 ? static_cast<size_t>(n) : 0; // nothing waiting, or interrupted
-            taken += got;
-            result = receiveSerialBytes(readBuffer, got);
-            if (result == QEL_FRAME_READY || got < offered || taken >= kReadBufferSize)
-                break;
+            if (n <= 0)
+                break; // nothing waiting, interrupted, or end of file (a hang-up, which poll reports)
+            taken += static_cast<size_t>(n);
+            if (receiveSerialBytes(readBuffer, static_cast<size_t>(n)) == QEL_FRAME_READY)
+                result = QEL_FRAME_READY;
         }
         fcntl(hSerial, F_SETFL, flags);
     }

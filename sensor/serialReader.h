@@ -8,8 +8,10 @@ void startSerialThread();
 // Asks the reader thread to stop; it leaves within one sleep or one pass.
 void endSerialThread();
 
-// One poll pass: QEL_OK (no frame completed, or no port open), QEL_READ_ERROR or
-// QEL_FRAME_READY (the pass ended at a line that completed a frame, now the latest frame).
+// One poll pass: reads what the terminal holds (up to a bound far above what the fastest rate
+// delivers between passes) and parses every line of it. QEL_OK (no frame completed, or no port
+// open), QEL_READ_ERROR or QEL_FRAME_READY (frames were completed; the newest is now the latest
+// frame).
 // QEL_READ_ERROR comes once per open, from the pass that finds the port hung up or failing:
 // that pass writes one "Read error: " line and raises the read-error flag for the panel, which
 // closes the port; until it has, and another open succeeds, passes leave the descriptor alone

@@ -1,56 +1,30 @@
 #include "sensor/serialSettings.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <imgui.h>
 
 #include <algorithm>
-#include <cstring>
-#include <iostream>
 #include <string>
 #include <vector>
 
+#include "sensor/serialDevices.h"
 #include "sensor/serialPort.h"
 #include "sensor/wireContract.h"
 
 namespace
 {
-// Character devices whose names begin with "tty", in the order the directory lists them.
-// Read afresh every frame, so a device plugged in or pulled out shows at once.
-std::vector<std::string> prv_scanSerialDevices(const char* directory)
-{
-    std::vector<std::string> names;
-    DIR* listing = opendir(directory);
-    if (listing == nullptr)
-    {
-        std::cerr << "Error opening directory: " << directory << std::endl;
-        return names;
-    }
-    while (const dirent* entry = readdir(listing))
-    {
-        if (std::strncmp(entry->d_name, "tty", 3) != 0)
-            continue;
-        const std::string path = std::string(directory) + "/" + entry->d_name;
-        struct stat status;
-        // stat follows links, so a link to a terminal counts as the terminal.
-        if (stat(path.c_str(), &status) == 0 && S_ISCHR(status.st_mode))
-            names.push_back(entry->d_name);
-    }
-    closedir(listing);
-    return names;
-}
+// The device the user chose, by name: the first device shown, until the user picks one in the
+// chooser or opens the one shown. While it is not listed another device shows in its place, and
+// the name waits for it to come back.
+std::string chosenDevice;
 
 // The "COM Port" chooser holds the device by name, so a device listed again in another place
 // (a sensor plugged back in comes back as a new directory entry) is still the one opened.
+// Writes the bare name of the device shown to *port.
 QelCode_t prv_selectPortNumber(const SerialPortAccess& ports, std::string* port)
 {
     static int selectedComPortIndex = 0;
-    // The first device shown until the user picks one. While it is not listed another device
-    // shows at the same position, and the name waits for it to come back.
-    static std::string chosenDevice;
 
-    const std::vector<std::string> devices = prv_scanSerialDevices(ports.deviceDirectory.c_str());
+    const std::vector<std::string> devices = listSerialDevices(ports.deviceDirectory);
     if (devices.empty())
     {
         ImGui::Text("No COM ports available.");
@@ -70,7 +44,7 @@ QelCode_t prv_selectPortNumber(const SerialPortAccess& ports, std::string* port)
         labels.push_back(name.c_str());
     if (ImGui::Combo("COM Port", &selectedComPortIndex, labels.data(), int(labels.size()), -1))
         chosenDevice = devices[size_t(selectedComPortIndex)];
-    *port = ports.namePrefix + devices[size_t(selectedComPortIndex)];
+    *port = devices[size_t(selectedComPortIndex)];
     return QEL_OK;
 }
 
@@ -127,7 +101,7 @@ QelCode_t prv_configurePort(const SerialPortAccess& ports, std::string* port, un
 // Cleared first, so the reader stops using the descriptor before it is closed.
 void prv_closePort(const SerialPortAccess& ports)
 {
-    portOpened.store(false, std::memory_order_release);
+    setPortOpened(false);
     ports.close();
 }
 
@@ -159,14 +133,16 @@ void prv_managePort(const SerialPortAccess& ports, std::string* port, unsigned i
         ImGui::Text("Error while trying to read.");
     if (ImGui::Button("Open COM Port", ImVec2(0.0f, 0.0f)))
     {
-        openComCode = ports.open(*port, *baud, *stopBits, *parity);
+        openComCode = ports.open(ports.namePrefix + *port, *baud, *stopBits, *parity);
         if (openComCode == QEL_OK)
         {
+            // The device used is the one chosen from now on, also once the one chosen before
+            // is listed again.
+            chosenDevice = *port;
             // The old report goes before the port shows open: the reader may find the new port
             // lost as soon as it sees the flag, and that report must stand.
             errorInSerialReadings = false;
-            // Raised only now that the descriptor is stored; the release publishes it.
-            portOpened.store(true, std::memory_order_release);
+            setPortOpened(true);
         }
     }
     else if (openComCode == QEL_OPEN_FAILED)

@@ -1,4 +1,5 @@
 // Cutting the received bytes into ToF lines and values.
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -78,27 +79,26 @@ void prv_storeValue()
     ++lineParser.valueCount;
 }
 
-// A line ended; true when it completed a ToF frame, which is then the latest frame. A line
-// with any other count is dropped and leaves the latest frame as it was.
-bool prv_endLine()
+// A line ended; true when it completed a ToF frame, whose values are then copied to `frame`. A
+// line with any other count is dropped.
+bool prv_endLine(std::array<float, kValuesPerFrame>* frame)
 {
     if (!lineParser.currentValue.empty())
         prv_storeValue();
     lineParser.currentValue.clear();
 
-    const bool frame = lineParser.valueCount == kValuesPerFrame;
-    if (frame)
-        handOffFrame(lineParser.values);
+    const bool completed = lineParser.valueCount == kValuesPerFrame;
+    if (completed)
+        *frame = lineParser.values;
     lineParser.valueCount = 0;
-    return frame;
+    return completed;
 }
-} // namespace
 
-QelCode_t receiveSerialBytes(const char* bytes, size_t n)
+// Parses the ring until it runs empty; true when a line in it completed a frame, the newest of
+// which is then in `newest`.
+bool prv_parseRing(std::array<float, kValuesPerFrame>* newest)
 {
-    for (size_t i = 0; i < n; ++i)
-        circularBuffer.push(bytes[i]);
-
+    bool frameCompleted = false;
     while (!circularBuffer.isEmpty())
     {
         const char b = circularBuffer.pop();
@@ -112,8 +112,7 @@ QelCode_t receiveSerialBytes(const char* bytes, size_t n)
 
         if (afterCR && b == '\n')
         {
-            if (prv_endLine())
-                return QEL_FRAME_READY;
+            frameCompleted = prv_endLine(newest) || frameCompleted;
         }
         else if (b == ',')
         {
@@ -127,7 +126,30 @@ QelCode_t receiveSerialBytes(const char* bytes, size_t n)
             lineParser.currentValue.push_back(b);
         }
     }
-    return QEL_OK;
+    return frameCompleted;
+}
+} // namespace
+
+QelCode_t receiveSerialBytes(const char* bytes, size_t n)
+{
+    // In pieces the ring has room for, each parsed before the next is pushed: the ring never
+    // overflows, so no byte received is lost however many arrive at once.
+    std::array<float, kValuesPerFrame> newest{};
+    bool frameCompleted = false;
+    size_t at = 0;
+    do
+    {
+        const size_t piece = std::min(n - at, circularBuffer.freeRoom());
+        for (size_t i = 0; i < piece; ++i)
+            circularBuffer.push(bytes[at + i]);
+        at += piece;
+        frameCompleted = prv_parseRing(&newest) || frameCompleted;
+    } while (at < n);
+    if (!frameCompleted)
+        return QEL_OK;
+    // Frames overtaken within these bytes are never shown: only the newest is handed over.
+    handOffFrame(newest);
+    return QEL_FRAME_READY;
 }
 
 void resetLineParser()

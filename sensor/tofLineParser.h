@@ -21,10 +21,10 @@ struct LineParserState
 };
 extern LineParserState lineParser;
 
-// The reader's parse step: pushes the n bytes into the ring (when they do not fit, the oldest
-// unparsed bytes make way) and parses the ring until it runs empty (QEL_OK) or a line completes
-// a ToF frame, which is handed off as the latest frame (QEL_FRAME_READY, the remaining bytes
-// stay in the ring). n may be 0.
+// The reader's parse step: passes the n bytes through the ring, parsing each piece that fits
+// before pushing the next, so none is lost and the ring is empty again afterwards. QEL_FRAME_READY
+// when they completed a ToF frame, the newest of which is handed off as the latest frame;
+// otherwise QEL_OK. n may be 0.
 QelCode_t receiveSerialBytes(const char* bytes, size_t n);
 
 // Drops the ring's bytes and the line in progress. They are the reader thread's: call it only

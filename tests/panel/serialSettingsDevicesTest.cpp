@@ -34,7 +34,7 @@ TEST_F(SerialPanelTest, ListsCharacterDevicesNamedTtyInListingOrder)
     };
     const Entry entries[] = {
         {"ttyPty", [this] { addDevice("ttyPty"); }, true},
-        {"tty", [this] { addDevice("tty"); }, true},
+        {"tty", [this] { addDevice("tty", "/dev/tty"); }, false}, // the process's own terminal
         {"ttyNull", [this] { addDevice("ttyNull", "/dev/null"); }, true},
         {"ttyUSB7", [this] { addDevice("ttyUSB7"); }, true},
         {"tt", [this] { addDevice("tt"); }, false},
@@ -86,18 +86,34 @@ TEST_F(SerialPanelTest, WithoutDevicesOnlyTheChoosersShow)
 
 // The sensor, ttyUSB0, is picked among other devices, goes away and comes back as a new
 // directory entry, listed first. Meanwhile the chooser shows another device; unless the user
-// picks one there, one click opens the sensor again. A pick, of another entry or of the one
-// shown, replaces the sensor's name.
+// picks one there, or opens the one shown, one click opens the sensor again. A pick, of another
+// entry or of the one shown, replaces the sensor's name, and so does an open of the one shown:
+// the device last opened is chosen after the close.
 TEST_F(SerialPanelTest, ChosenDeviceIsHeldByNameAndChosenAgainWhenItComesBack)
 {
     const struct
     {
-        const char* pickedWhileAway;
+        const char* whileAway;
+        std::function<void()> choose; // what the user does while the sensor is away
         const char* opened;
-    } cases[] = {{nullptr, "ttyUSB0"}, {"ttyACM0", "ttyACM0"}, {"ttyS1", "ttyS1"}};
+    } cases[] = {
+        {"nothing", [] {}, "ttyUSB0"},
+        {"picks ttyACM0", [this] { pick("COM Port", 0); }, "ttyACM0"},
+        {"picks ttyS1, the one shown", [this] { pick("COM Port", 1); }, "ttyS1"},
+        {"opens ttyS1, the one shown",
+         [this] {
+             recorder.result = QEL_OK;
+             click("Open COM Port");
+             addDevice("ttyUSB0"); // listed again while the port is open
+             click("Close COM Port");
+             recorder.result = QEL_OPEN_FAILED;
+             std::filesystem::remove(path("ttyUSB0"));
+         },
+         "ttyS1"},
+    };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.pickedWhileAway ? std::string("picked ") + c.pickedWhileAway : "no pick");
+        SCOPED_TRACE(std::string("while away the user ") + c.whileAway);
         for (const std::string& entry : listing())
             std::filesystem::remove(path(entry));
         for (const char* name : {"ttyS1", "ttyUSB0", "ttyACM0"})
@@ -124,12 +140,9 @@ TEST_F(SerialPanelTest, ChosenDeviceIsHeldByNameAndChosenAgainWhenItComesBack)
 
         std::filesystem::remove(path("ttyUSB0"));
         frame();
+        ASSERT_EQ(listing(), (std::vector<std::string>{"ttyACM0", "ttyS1"}));
         EXPECT_EQ(shownDevice(), "ttyS1") << "another device shows at the same place meanwhile";
-        if (c.pickedWhileAway != nullptr)
-        {
-            const std::vector<std::string> listed = listing();
-            pick("COM Port", int(std::find(listed.begin(), listed.end(), c.pickedWhileAway) - listed.begin()));
-        }
+        c.choose();
 
         addDevice("ttyUSB0");
         ASSERT_EQ(listing().front(), "ttyUSB0");

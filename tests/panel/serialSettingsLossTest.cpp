@@ -4,6 +4,7 @@
 #include <fcntl.h>
 
 #include "panel/realPortFixture.h"
+#include "seams/portFlagHook.h"
 
 namespace
 {
@@ -137,4 +138,25 @@ TEST_F(LostPortTest, FailingReadsGiveOneLineAndThePanelClosesInItsNextFrame)
     frame();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Read error: Is a directory\n");
     EXPECT_EQ(section(), kReadErrorShown);
+}
+
+// Lost at the very moment the port shows open: the reader's pass right after the flag rises
+// finds the sensor gone. Its report must stand, so the old one is cleared before the flag rises,
+// never after; the port is then let go in the next frame as for any loss.
+TEST_F(LostPortTest, APortLostAsItShowsOpenIsLetGo)
+{
+    addDevice("ttyA");
+    frame();
+    testing::internal::CaptureStderr();
+    AfterPortOpenedRaised hangUpAndPass([this] {
+        close(master);
+        master = -1;
+        readSerialData();
+    });
+    click("Open COM Port");
+    ASSERT_TRUE(hangUpAndPass.ran());
+    frame();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Read error: the device hung up\n");
+    EXPECT_FALSE(portOpened) << "the lost port still shows open";
+    EXPECT_TRUE(errorInSerialReadings);
 }

@@ -12,8 +12,9 @@ namespace
 const std::vector<std::string> kPortOpen = {"[ Close COM Port ]"};
 }
 
-// The line settings start as "9600", "1", "None" with the first device; checked in a process
-// of its own, since they are kept for the whole run.
+// The line settings start as "9600", "1", "None" with the first device, and that device is held
+// by name as if picked: a second adapter plugged in and listed before it does not take its
+// place. Checked in a process of its own, since the choices are kept for the whole run.
 TEST_F(SerialPanelTest, StartsWithTheFirstDeviceAndDefaultLineSettings)
 {
     auto firstFrames = [this] {
@@ -24,11 +25,17 @@ TEST_F(SerialPanelTest, StartsWithTheFirstDeviceAndDefaultLineSettings)
         const std::vector<std::string> expected = {"{ " + first + " } COM Port", "{ 9600 } Baud Rate",
                                                    "{ 1 } Stop Bits", "{ None } Parity", "[ Open COM Port ]"};
         const bool shownAsExpected = section() == expected;
+        addDevice("ttyC");
+        const bool listedBefore = listing()[0] == "ttyC";
+        frame();
+        const bool stillShown = shownDevice() == first;
         click("Open COM Port");
         const bool handed = recorder.opens.size() == 1 && recorder.opens[0].name == path(first) &&
                             recorder.opens[0].baud == 9600 && recorder.opens[0].stopBits == 0 &&
                             recorder.opens[0].parity == 0;
-        std::exit(shownAsExpected && handed ? 0 : 1);
+        std::cerr << "shown as expected " << shownAsExpected << ", new device listed first " << listedBefore
+                  << ", first device still shown " << stillShown << ", handed " << handed << std::endl;
+        std::exit(shownAsExpected && listedBefore && stillShown && handed ? 0 : 1);
     };
     // "threadsafe" runs the test again in a new process, where nothing has touched the panel.
     GTEST_FLAG_SET(death_test_style, "threadsafe");

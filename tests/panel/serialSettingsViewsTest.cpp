@@ -1,6 +1,7 @@
 // The views beside the panel, as the viewer runs them: the visualizer's plot, then the "Settings"
 // window, over the real port and the real reader thread.
 #include "panel/realPortFixture.h"
+#include "sensor/lockHeldElsewhere.h"
 #include "ui/drawListReader.h"
 #include "visualizer/colorRamp.h"
 #include "visualizer/visualizerState.h"
@@ -35,6 +36,16 @@ class PanelWithViewsTest : public RealPortTest
 {
 protected:
     PanelWithViewsTest() { withViews = true; }
+
+    // Opens the port on ttyA and waits until the views show the sensor's first line.
+    void openAndShow(int value)
+    {
+        addDevice("ttyA");
+        frame();
+        click("Open COM Port");
+        sensorSends(lineOf(value));
+        ASSERT_TRUE(framesUntil([value] { return heatMapColours() == heatMapOf(float(value)); }));
+    }
 };
 
 // Closed and opened again on a sensor that has gone quiet, the views show the all-zero matrix,
@@ -43,12 +54,8 @@ protected:
 TEST_F(PanelWithViewsTest, AReopenedPortShowsTheZeroMatrixUntilItsFirstFrame)
 {
     ASSERT_NE(distanceToColor(0.0f, 0.0f, 1.0f, false), distanceToColor(40.0f, 0.0f, 1.0f, false));
-    addDevice("ttyA");
     ReaderThread reader;
-    frame();
-    click("Open COM Port");
-    sensorSends(lineOf(40));
-    ASSERT_TRUE(framesUntil([] { return heatMapColours() == heatMapOf(40.0f); }));
+    ASSERT_NO_FATAL_FAILURE(openAndShow(40));
 
     click("Close COM Port");
     frame();
@@ -65,4 +72,24 @@ TEST_F(PanelWithViewsTest, AReopenedPortShowsTheZeroMatrixUntilItsFirstFrame)
 
     sensorSends(lineOf(50));
     EXPECT_TRUE(framesUntil([] { return heatMapColours() == heatMapOf(50.0f); }));
+}
+
+// While the reader stores a frame the hand-off gives nothing, and the views keep what they
+// show: the zero matrix is for a new open only, never for a UI frame that finds the hand-off
+// busy.
+TEST_F(PanelWithViewsTest, ViewsKeepTheirFrameWhileTheReaderStoresOne)
+{
+    ReaderThread reader;
+    ASSERT_NO_FATAL_FAILURE(openAndShow(40));
+    std::vector<ImU32> whileStoring[3];
+    {
+        LockHeldElsewhere storing(bufferMutex);
+        for (auto& colours : whileStoring)
+        {
+            frame();
+            colours = heatMapColours();
+        }
+    }
+    for (const auto& colours : whileStoring)
+        EXPECT_EQ(colours, heatMapOf(40.0f));
 }

@@ -62,6 +62,36 @@ inline std::vector<float> sensorValues(int seq)
     return values;
 }
 
+// Numbered lines: value 0 is the line's number, the other 63 values have `digits` (1 to 4)
+// digits each, comma-separated, CR LF. One digit gives the shortest lines a sensor sends, about
+// 130 bytes, three about 255 (at 460800 baud some 350 and 180 lines a second), four about 320,
+// more than the ring holds.
+inline float shortLineValue(int seq, int digits, int k)
+{
+    if (k == 0)
+        return static_cast<float>(seq);
+    int low = 1;
+    for (int d = 1; d < digits; ++d)
+        low *= 10;
+    return static_cast<float>(digits == 1 ? (seq * 7 + k) % 10 : low + (seq * 7 + k) % (9 * low));
+}
+
+inline std::string shortLine(int seq, int digits)
+{
+    std::string line;
+    for (int k = 0; k < kValuesPerFrame; ++k)
+        line += (k ? "," : "") + std::to_string(static_cast<int>(shortLineValue(seq, digits, k)));
+    return line + "\r\n";
+}
+
+inline std::vector<float> shortLineValues(int seq, int digits)
+{
+    std::vector<float> values;
+    for (int k = 0; k < kValuesPerFrame; ++k)
+        values.push_back(shortLineValue(seq, digits, k));
+    return values;
+}
+
 // Asks until `done` holds; false when it never did within the limit.
 template <typename Predicate>
 bool waitFor(Predicate done, std::chrono::seconds limit = std::chrono::seconds(30))

@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <termios.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "seams/openRecorder.h"
 #include "sensor/serialPort.h"
@@ -119,14 +121,18 @@ TEST_F(SensorPty, FailuresReportOnceCloseWhatTheyOpenedAndLeakNothing)
         QelCode_t result;
         std::string diagnostic;
     } cases[] = {
-        {"x/dev/ttyS1", 115200, QEL_OPEN_FAILED, "Error opening serial port: No such file or directory\n"},
-        {"ttyKorvNoSuchDevice", 9600, QEL_OPEN_FAILED, "Error opening serial port: No such file or directory\n"},
-        {file.path, 9600, QEL_CONFIG_FAILED, "Error getting serial port attributes: Inappropriate ioctl for device\n"},
+        // Each line names the device as opened, then the reason.
+        {"x/dev/ttyS1", 115200, QEL_OPEN_FAILED, "Error opening serial port: /dev/x/dev/ttyS1: No such file or directory\n"},
+        {"ttyKorvNoSuchDevice", 9600, QEL_OPEN_FAILED,
+         "Error opening serial port: /dev/ttyKorvNoSuchDevice: No such file or directory\n"},
+        {file.path, 9600, QEL_CONFIG_FAILED,
+         "Error getting serial port attributes: " + file.path + ": Inappropriate ioctl for device\n"},
         // The attribute read comes before the rate check.
-        {file.path, 230400, QEL_CONFIG_FAILED, "Error getting serial port attributes: Inappropriate ioctl for device\n"},
-        {slavePath, 230400, QEL_OPEN_FAILED, "Unsupported baud rate!\n"},
-        {slavePath, 4800, QEL_OPEN_FAILED, "Unsupported baud rate!\n"},
-        {slavePath, 0, QEL_OPEN_FAILED, "Unsupported baud rate!\n"},
+        {file.path, 230400, QEL_CONFIG_FAILED,
+         "Error getting serial port attributes: " + file.path + ": Inappropriate ioctl for device\n"},
+        {slavePath, 230400, QEL_OPEN_FAILED, "Unsupported baud rate: " + slavePath + ": 230400\n"},
+        {slavePath, 4800, QEL_OPEN_FAILED, "Unsupported baud rate: " + slavePath + ": 4800\n"},
+        {slavePath, 0, QEL_OPEN_FAILED, "Unsupported baud rate: " + slavePath + ": 0\n"},
     };
     for (const auto& c : cases)
     {
@@ -138,50 +144,100 @@ TEST_F(SensorPty, FailuresReportOnceCloseWhatTheyOpenedAndLeakNothing)
     }
 }
 
-// A pseudo-terminal drops PARENB, and asked for a parity it refuses with EINVAL a request that,
-// once PARENB is dropped, would leave the terminal as it is: "Even" or "Odd" opens only when it
-// changes something else too. Each refusal is reported once and closes the descriptor.
-TEST_F(SensorPty, AttributesTheDeviceRefusesReportOnceAndCloseTheDescriptor)
+namespace
 {
-    struct Open
-    {
-        unsigned int baud;
-        unsigned char stopBits;
-        unsigned char parity;
-        QelCode_t result;
-    };
-    const unsigned char none = 0, odd = 1, even = 2;
+bool sameSettings(const termios& a, const termios& b)
+{
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+           std::equal(a.c_cc, a.c_cc + NCCS, b.c_cc) && cfgetispeed(&a) == cfgetispeed(&b) &&
+           cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+// A terminal as a user's program may have left it: line editing and echo on, 19200 baud, two
+// stop bits, a read that waits for five bytes.
+termios settingsOfAnotherProgram(int terminal)
+{
+    termios found{};
+    tcgetattr(terminal, &found);
+    found.c_lflag |= ICANON | ECHO;
+    found.c_cflag |= CSTOPB;
+    found.c_cc[VMIN] = 5;
+    found.c_cc[VTIME] = 3;
+    cfsetispeed(&found, B19200);
+    cfsetospeed(&found, B19200);
+    return found;
+}
+} // namespace
+
+// Serial tools leave a device as they found it: the settings a terminal had before the open are
+// back once the port is closed, once the device has refused the port's settings, and once the
+// process has ended with the port still open.
+TEST_F(SensorPty, ATerminalIsLeftAsItWasFound)
+{
+    const unsigned char odd = 1, even = 2;
     const struct
     {
-        const char* name;
-        std::vector<Open> opens; // on a new terminal, in order
+        const char* how;
+        std::function<termios()> found;
+        std::function<void()> use;
     } cases[] = {
-        {"even twice", {{9600, 0, even, QEL_OK}, {9600, 0, even, QEL_CONFIG_FAILED}}},
-        {"odd twice", {{9600, 0, odd, QEL_OK}, {9600, 0, odd, QEL_CONFIG_FAILED}}},
-        {"even after none", {{9600, 0, none, QEL_OK}, {9600, 0, even, QEL_CONFIG_FAILED}}},
-        {"odd after none", {{9600, 0, none, QEL_OK}, {9600, 0, odd, QEL_OK}, {9600, 0, odd, QEL_CONFIG_FAILED}}},
-        {"odd and even in turn", {{9600, 0, even, QEL_OK}, {9600, 0, odd, QEL_OK}, {9600, 0, even, QEL_OK}}},
-        {"even at another rate", {{9600, 0, none, QEL_OK}, {19200, 0, even, QEL_OK}, {19200, 0, even, QEL_CONFIG_FAILED}}},
-        {"even with other stop bits", {{9600, 0, none, QEL_OK}, {9600, 2, even, QEL_OK}, {9600, 2, even, QEL_CONFIG_FAILED}}},
+        {"opened and closed",
+         [this] { return settingsOfAnotherProgram(slave); },
+         [this] {
+             ASSERT_EQ(openCOMPort(slavePath, 460800, 2, odd), QEL_OK);
+             closeCOMPort();
+         }},
+        {"opened and closed twice",
+         [this] { return settingsOfAnotherProgram(slave); },
+         [this] {
+             for (unsigned int baud : {9600u, 115200u})
+             {
+                 ASSERT_EQ(openCOMPort(slavePath, baud, 0, 0), QEL_OK);
+                 closeCOMPort();
+             }
+         }},
+        // A pseudo-terminal drops PARENB, and the C library reports EINVAL when the terminal's
+        // flags then stay as they were, though the control characters have been applied.
+        {"refused by the device",
+         [] {
+             termios sameFlags = portSettingsFor(B9600, 0, even);
+             sameFlags.c_cc[VMIN] = 5;
+             sameFlags.c_cc[VTIME] = 3;
+             return sameFlags;
+         },
+         [this] {
+             testing::internal::CaptureStderr();
+             const int before = openDescriptors();
+             EXPECT_EQ(openCOMPort(slavePath, 9600, 0, even), QEL_CONFIG_FAILED);
+             EXPECT_EQ(openDescriptors(), before);
+             EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                       "Error setting serial port attributes: " + slavePath + ": Invalid argument\n");
+         }},
+        // The viewer does not close its port at exit. A process of its own shares this terminal.
+        {"open at exit",
+         [this] { return settingsOfAnotherProgram(slave); },
+         [this] {
+             GTEST_FLAG_SET(death_test_style, "fast");
+             EXPECT_EXIT(
+                 {
+                     const bool opened = openCOMPort(slavePath, 460800, 0, 0) == QEL_OK;
+                     std::exit(opened ? 0 : 1);
+                 },
+                 testing::ExitedWithCode(0), "");
+         }},
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.how);
         plugInAnew();
-        for (size_t i = 0; i < c.opens.size(); ++i)
-        {
-            SCOPED_TRACE("open " + std::to_string(i + 1));
-            const Open& o = c.opens[i];
-            testing::internal::CaptureStderr();
-            const int before = openDescriptors();
-            const QelCode_t result = openCOMPort(slavePath, o.baud, o.stopBits, o.parity);
-            if (result == QEL_OK)
-                closeCOMPort();
-            EXPECT_EQ(openDescriptors(), before);
-            const std::string diagnostic = testing::internal::GetCapturedStderr();
-            EXPECT_EQ(result, o.result);
-            EXPECT_EQ(diagnostic, result == QEL_OK ? "" : "Error setting serial port attributes: Invalid argument\n");
-        }
+        const termios wanted = c.found();
+        ASSERT_EQ(tcsetattr(slave, TCSANOW, &wanted), 0);
+        termios found{};
+        ASSERT_EQ(tcgetattr(slave, &found), 0);
+        c.use();
+        termios after{};
+        ASSERT_EQ(tcgetattr(slave, &after), 0);
+        EXPECT_TRUE(sameSettings(after, found));
     }
 }
 
@@ -253,8 +309,7 @@ TEST_F(SensorPty, AppliedRecordIsRawWithTheChosenFraming)
 // Whatever the link holds of one port goes with its close, and a new open starts clean: a
 // close in the middle of a line, then an open of a port whose first bytes are a line's last 24
 // values, must not join them into a frame of 64, and no frame of the old port is handed over
-// after the close. Left behind each time: bytes not yet parsed, a line in progress, a value in
-// progress.
+// after the close. Left behind each time: a line in progress, a value in progress.
 TEST_F(SensorPty, CloseAndOpenDropWhatTheOldPortLeft)
 {
     const auto repeated = [](const char* value, int count) {
@@ -268,12 +323,9 @@ TEST_F(SensorPty, CloseAndOpenDropWhatTheOldPortLeft)
     {
         const char* left;
         std::string bytes;
-        int passes; // reader passes over them
     } cases[] = {
-        // The pass stops at the frame; the 40 values behind it wait in the ring.
-        {"unparsed bytes", oldFrame + repeated("2", 40) + ",", 1},
-        {"a line in progress", oldFrame + repeated("2", 40) + ",", 2},
-        {"a value in progress", oldFrame + repeated("2", 40) + ",2", 2},
+        {"a line in progress", oldFrame + repeated("2", 40) + ","},
+        {"a value in progress", oldFrame + repeated("2", 40) + ",2"},
     };
     for (const bool reopened : {true, false})
         for (const auto& c : cases)
@@ -283,8 +335,6 @@ TEST_F(SensorPty, CloseAndOpenDropWhatTheOldPortLeft)
             openPort();
             send(c.bytes);
             ASSERT_EQ(readSerialData(), QEL_FRAME_READY);
-            for (int pass = 1; pass < c.passes; ++pass)
-                ASSERT_EQ(readSerialData(), QEL_OK);
 
             closePort();
             EXPECT_TRUE(handedFrame().empty()) << "the closed port's frame";
@@ -296,6 +346,46 @@ TEST_F(SensorPty, CloseAndOpenDropWhatTheOldPortLeft)
             EXPECT_TRUE(handedFrame().empty());
             EXPECT_EQ(framesFrom(repeated("4", kValuesPerFrame) + "\r\n"), 1);
             EXPECT_EQ(handedFrame(), std::vector<float>(kValuesPerFrame, 4.0f));
+            closePort();
+        }
+}
+
+// What the device sent, and the system queued, before the open is no part of it: whole lines
+// are never handed over, and the end of a line never joins the first values sent after the
+// open. Queued while nobody had the terminal open, and while the port was closed after an open.
+TEST_F(SensorPty, InputQueuedBeforeTheOpenIsNeverParsed)
+{
+    const struct
+    {
+        const char* queued;
+        std::string before; // sent before the open
+        std::string after;  // sent after it: no frame on its own
+    } cases[] = {
+        {"whole lines", valueList(100, kValuesPerFrame) + "\r\n" + valueList(200, kValuesPerFrame) + "\r\n", ""},
+        {"the start of a line", valueList(0, 40) + ",", valueList(40, 24) + "\r\n"},
+    };
+    for (const bool openedBefore : {false, true})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.queued) + (openedBefore ? ", after a close" : ", first open"));
+            plugInAnew();
+            if (openedBefore)
+            {
+                openPort();
+                closePort();
+            }
+            // Raw, as a device another program left so: every byte counts as queued at once.
+            termios raw{};
+            tcgetattr(slave, &raw);
+            cfmakeraw(&raw);
+            ASSERT_EQ(tcsetattr(slave, TCSANOW, &raw), 0);
+            send(c.before);
+            openPort();
+            EXPECT_EQ(queued(), 0u);
+            EXPECT_EQ(framesFrom(c.after), 0);
+            EXPECT_TRUE(handedFrame().empty());
+            EXPECT_EQ(framesFrom(valueList(0, kValuesPerFrame) + "\r\n"), 1);
+            EXPECT_EQ(handedFrame(), ascending(0, kValuesPerFrame));
             closePort();
         }
 }

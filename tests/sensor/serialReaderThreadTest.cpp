@@ -1,4 +1,5 @@
-// The reader thread, whole lines larger than the ring, and closing the port under a running reader.
+// The reader thread, the newest line after every pass of a stream, and closing the port under a
+// running reader.
 #include <fcntl.h>
 
 #include <atomic>
@@ -41,69 +42,67 @@ TEST_F(SensorPty, RunningReaderHandsOutEachLineAndStopsWhenAsked)
     sensorSeam::rearmReaderThread();
 }
 
-// Lines of about 384 bytes are larger than the 256-byte ring. Delivered whole (as a USB device
-// does) or paced at 460800 baud (as a UART does), every one of them must become a frame: a pass
-// takes no more than the ring has room for and leaves the rest in the terminal's queue.
-TEST_F(SensorPty, EveryLineLargerThanTheRingBecomesAFrame)
+// Lines back to back, the shortest ones and ones larger than the ring, paced at 460800 baud in
+// 16-byte pieces or written as fast as the terminal takes them, with the reader's own rhythm (a
+// pass, then 5 ms): after every pass no received byte waits unparsed, and the frame handed over
+// is the line just before the one in progress, however many lines came since the last pass.
+// Every frame is a whole line, in order.
+TEST_F(SensorPty, AfterEveryPassTheNewestLineReceivedIsHandedOver)
 {
-    ASSERT_EQ(sensorLine(0).size(), 384u);
     const int lineCount = 300;
-    for (const bool paced : {false, true})
-    {
-        SCOPED_TRACE(paced ? "paced at 460800 baud" : "one whole line per write");
-        sensorSeam::resetParser();
-        openPort(460800);
-        std::atomic<bool> allSent{false};
-        std::thread sensor([&] {
-            const auto start = std::chrono::steady_clock::now();
-            size_t sent = 0;
-            for (int seq = 0; seq < lineCount; ++seq)
-            {
-                const std::string line = sensorLine(seq);
-                if (!paced)
-                {
-                    writeAll(master, line);
-                    continue;
-                }
-                // 46080 bytes per second: a few bytes at a time, on schedule.
-                for (size_t at = 0; at < line.size(); at += 16)
-                {
-                    std::this_thread::sleep_until(start + std::chrono::microseconds(sent * 1000000 / 46080));
-                    const std::string piece = line.substr(at, 16);
-                    writeAll(master, piece);
-                    sent += piece.size();
-                }
-            }
-            allSent = true;
-        });
-
-        // The reader's own rhythm: one pass, then about 5 ms.
-        int frames = 0;
-        bool allInOrder = true;
-        auto quietSince = std::chrono::steady_clock::now();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (frames < lineCount && std::chrono::steady_clock::now() < deadline)
+    for (const int digits : {1, 3, 4})
+        for (const bool paced : {true, false})
         {
-            // Everything sent and parsed for a good while (bytes may still be in transit inside
-            // the terminal for a moment): no more frames can come.
-            if (!(allSent && queued() == 0 && circularBuffer.isEmpty()))
-                quietSince = std::chrono::steady_clock::now();
-            else if (std::chrono::steady_clock::now() - quietSince > std::chrono::milliseconds(500))
-                break;
-            if (readSerialData() == QEL_FRAME_READY)
+            SCOPED_TRACE(std::to_string(digits) + "-digit values, " + (paced ? "paced at 460800 baud" : "unpaced"));
+            sensorSeam::resetParser();
+            openPort(460800);
+            std::thread sensor([&] {
+                const auto start = std::chrono::steady_clock::now();
+                size_t sent = 0;
+                for (int seq = 0; seq < lineCount; ++seq)
+                {
+                    const std::string line = shortLine(seq, digits);
+                    if (!paced)
+                    {
+                        writeAll(master, line);
+                        continue;
+                    }
+                    // 46080 bytes per second: a few bytes at a time, on schedule.
+                    for (size_t at = 0; at < line.size(); at += 16)
+                    {
+                        std::this_thread::sleep_until(start + std::chrono::microseconds(sent * 1000000 / 46080));
+                        const std::string piece = line.substr(at, 16);
+                        writeAll(master, piece);
+                        sent += piece.size();
+                    }
+                }
+            });
+
+            int handed = -1;
+            bool wholeAndInOrder = true;
+            bool newestAfterEachPass = true;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+            while (handed < lineCount - 1 && std::chrono::steady_clock::now() < deadline)
             {
-                const std::vector<float> values = handedFrame();
-                allInOrder = allInOrder && values.size() == kValuesPerFrame && values[0] == sensorValue(frames, 0) &&
-                             values[63] == sensorValue(frames, 63);
-                ++frames;
+                readSerialData();
+                const std::vector<float> frame = handedFrame();
+                if (!frame.empty())
+                {
+                    const int seq = static_cast<int>(frame[0]);
+                    wholeAndInOrder = wholeAndInOrder && seq >= handed && frame == shortLineValues(seq, digits);
+                    handed = seq;
+                }
+                const std::vector<float> inProgress = lineInProgress();
+                newestAfterEachPass = newestAfterEachPass && circularBuffer.isEmpty() &&
+                                      (inProgress.empty() || inProgress[0] == static_cast<float>(handed + 1));
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            sensor.join();
+            EXPECT_EQ(handed, lineCount - 1);
+            EXPECT_TRUE(wholeAndInOrder);
+            EXPECT_TRUE(newestAfterEachPass);
+            closePort();
         }
-        sensor.join();
-        EXPECT_EQ(frames, lineCount);
-        EXPECT_TRUE(allInOrder);
-        closePort();
-    }
 }
 
 // The panel closes and reopens the port while the reader runs and the sensor streams. No pass

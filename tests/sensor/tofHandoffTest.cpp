@@ -1,6 +1,5 @@
 // Handing the latest frame to the main thread.
-#include <condition_variable>
-
+#include "lockHeldElsewhere.h"
 #include "sensorPty.h"
 
 namespace
@@ -53,31 +52,12 @@ TEST(ToFHandoff, TheLatestFrameComesRowMajorOnEveryCallUntilReplacedOrDropped)
 TEST(ToFHandoff, BusyLockGivesFalseAtOnceAndTheFrameStays)
 {
     handOffFrame(frameFrom(0));
-    std::mutex gate;
-    std::condition_variable changed;
-    bool held = false;
-    bool release = false;
-    std::thread holder([&] {
-        std::lock_guard<std::mutex> busy(bufferMutex);
-        std::unique_lock<std::mutex> lock(gate);
-        held = true;
-        changed.notify_all();
-        changed.wait(lock, [&] { return release; });
-    });
-    {
-        std::unique_lock<std::mutex> lock(gate);
-        changed.wait(lock, [&] { return held; });
-    }
     Matrix m = untouched();
-    EXPECT_FALSE(getToFData(m));
-    EXPECT_EQ(m, untouched());
     {
-        std::lock_guard<std::mutex> lock(gate);
-        release = true;
+        LockHeldElsewhere storing(bufferMutex);
+        EXPECT_FALSE(getToFData(m));
+        EXPECT_EQ(m, untouched());
     }
-    changed.notify_all();
-    holder.join();
-
     EXPECT_TRUE(getToFData(m));
     EXPECT_EQ(m[7][7], 63.0f);
     dropLatestFrame();

@@ -11,8 +11,8 @@ constexpr size_t kStreamed = 8u << 20;
 constexpr size_t kStreamed = 100u << 20;
 #endif
 
-// Streams `total` bytes made of `pattern` repeated through the reader's parse step, in
-// pieces no larger than the ring's free room, as the reader reads them.
+// Streams `total` bytes made of `pattern` repeated through the reader's parse step, in reads of
+// 512 bytes, as the reader reads them.
 void streamThroughParser(const std::string& pattern, size_t total, size_t* frames)
 {
     std::string block;
@@ -22,7 +22,7 @@ void streamThroughParser(const std::string& pattern, size_t total, size_t* frame
     {
         for (size_t at = 0; at < block.size() && done < total;)
         {
-            const size_t n = std::min({circularBuffer.freeRoom(), block.size() - at, total - done});
+            const size_t n = std::min({size_t(512), block.size() - at, total - done});
             *frames += receiveSerialBytes(block.data() + at, n) == QEL_FRAME_READY;
             at += n;
             done += n;

@@ -111,25 +111,6 @@ TEST_F(SensorPty, ValueTexts)
     }
 }
 
-TEST_F(SensorPty, PassStopsAtTheFirstFrameAndTheRestWaitsInTheRing)
-{
-    openPort();
-    // Line A is 183 bytes, line B 221: the first pass takes 256 bytes, completes A and leaves
-    // 73 bytes of B in the ring; the next pass reads the rest of B and completes it.
-    const std::string lineA = valueList(0, kValuesPerFrame) + "\r\n";
-    const std::string lineB = valueList(64, kValuesPerFrame) + "\r\n";
-    send(lineA + lineB);
-
-    EXPECT_EQ(readSerialData(), QEL_FRAME_READY);
-    EXPECT_EQ(handedFrame(), ascending(0, kValuesPerFrame));
-    EXPECT_EQ(circularBuffer.size(), 256 - lineA.size());
-    EXPECT_EQ(queued(), lineA.size() + lineB.size() - 256);
-
-    EXPECT_EQ(readSerialData(), QEL_FRAME_READY);
-    EXPECT_EQ(handedFrame(), ascending(64, kValuesPerFrame)) << "B replaces A";
-    EXPECT_EQ(readSerialData(), QEL_OK);
-}
-
 TEST_F(SensorPty, ValueSplitAcrossReadsContinues)
 {
     openPort();
