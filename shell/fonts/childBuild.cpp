@@ -140,19 +140,18 @@ bool buildWithFreeType(ImFontAtlas& atlas)
     return atlas.Build();
 }
 
-std::vector<ChildBuild> buildInChildren(const std::vector<AtlasFonts>& builds, const FontStepSettings& settings)
+size_t startBuild(ChildGroup& group, const AtlasFonts& fonts, const FontStepSettings& settings)
 {
-    std::vector<ChildWork> jobs;
-    for (const AtlasFonts& fonts : builds)
-        jobs.push_back([&fonts, &settings](int out) { prv_build(out, fonts, settings); });
-    std::vector<ChildReport> reports = runInChildren(jobs, settings.limits);
-    std::vector<ChildBuild> results(reports.size());
-    for (size_t i = 0; i < reports.size(); ++i)
-    {
-        results[i].end = reports[i].end;
-        results[i].output = std::move(reports[i].output);
-        prv_read(results[i].output, results[i]);
-    }
-    return results;
+    return group.start([fonts, settings](int out) { prv_build(out, fonts, settings); });
+}
+
+ChildBuild readBuild(const ChildGroup& group, size_t index)
+{
+    const ChildReport& report = group.report(index);
+    ChildBuild build;
+    build.end = report.end;
+    build.output = report.output;
+    prv_read(build.output, build);
+    return build;
 }
 } // namespace nrender

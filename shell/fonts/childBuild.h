@@ -46,6 +46,9 @@ struct ChildBuild
     size_t imageSize = 0;
 };
 
-// Builds each atlas in a child of its own, all at once.
-std::vector<ChildBuild> buildInChildren(const std::vector<AtlasFonts>& builds, const FontStepSettings& settings);
+// Starts a build of the atlas from `fonts` in a child of `group`; its index there. The bytes
+// must stay where they are until the child has ended.
+size_t startBuild(ChildGroup& group, const AtlasFonts& fonts, const FontStepSettings& settings);
+// What the child of a build said, once it has ended.
+ChildBuild readBuild(const ChildGroup& group, size_t index);
 } // namespace nrender

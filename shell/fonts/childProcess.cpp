@@ -35,16 +35,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kChildOutput = 3;
 constexpr rlim_t kChildStackBytes = rlim_t(1) << 20;
 
-struct Child
-{
-    pid_t pid = -1;
-    int pipe = -1;  // read end; -1 once the child has closed its end
-    int ended = -1; // readable once the child has ended; -1 where the system has no such descriptor
-    ChildReport report;
-    bool killedForTime = false;
-    bool killedForOutput = false;
-};
-
 // The address space the process has mapped, in bytes; 0 when it cannot be told.
 size_t prv_addressSpace()
 {
@@ -117,12 +107,13 @@ size_t prv_addressSpace()
     _exit(0);
 }
 
-ChildEnd prv_endOf(const Child& child, int status, const rusage& usage, const ChildLimits& limits)
+ChildEnd prv_endOf(const ChildGroup::Child& child, const ChildLimits& limits)
 {
     if (child.killedForOutput)
         return ChildEnd::OutOfMemory;
     if (child.killedForTime)
         return ChildEnd::TooSlow;
+    const int status = child.status;
     if (WIFEXITED(status))
     {
         if (WEXITSTATUS(status) == 0)
@@ -132,6 +123,7 @@ ChildEnd prv_endOf(const Child& child, int status, const rusage& usage, const Ch
     if (!WIFSIGNALED(status))
         return ChildEnd::Crashed;
     const int signal = WTERMSIG(status);
+    const rusage& usage = child.usage;
     const double used = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     // SIGKILL comes from the hard processor-time limit too.
@@ -140,13 +132,52 @@ ChildEnd prv_endOf(const Child& child, int status, const rusage& usage, const Ch
     return ChildEnd::Crashed;
 }
 
-// `inherited`: the address space the child starts with, read before the fork, since the child
-// should take no lock another thread of the viewer may have held at that moment.
-void prv_start(Child& child, const ChildWork& work, const ChildLimits& limits, size_t inherited)
+Clock::time_point prv_after(Clock::time_point from, double seconds)
 {
+    return from + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+int prv_millisecondsUntil(Clock::time_point when)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(when - Clock::now()).count();
+    return left <= 0 ? 0 : int(left > 60000 ? 60000 : left + 1);
+}
+} // namespace
+
+ChildGroup::ChildGroup(const ChildLimits& limits) : limits(limits)
+{
+    struct sigaction plain = {};
+    plain.sa_handler = SIG_DFL;
+    sigaction(SIGCHLD, &plain, &previousSigchld);
+}
+
+ChildGroup::~ChildGroup()
+{
+    for (Child& child : children)
+        endNow(child);
+    sigaction(SIGCHLD, &previousSigchld, nullptr);
+}
+
+void ChildGroup::closeFd(int& fd)
+{
+    if (fd >= 0)
+        close(fd);
+    fd = -1;
+}
+
+size_t ChildGroup::start(const ChildWork& work)
+{
+    children.emplace_back();
+    Child& child = children.back();
+    child.deadline = prv_after(Clock::now(), limits.wallSeconds);
+    // Read before the fork: the child should take no lock another thread may have held then.
+    const size_t inherited = prv_addressSpace();
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0)
-        return;
+    {
+        child.reaped = true; // never started: ChildEnd::NotStarted
+        return children.size() - 1;
+    }
     child.pid = fork();
     if (child.pid == 0)
         prv_runChild(ends[1], work, limits, inherited);
@@ -154,22 +185,22 @@ void prv_start(Child& child, const ChildWork& work, const ChildLimits& limits, s
     if (child.pid < 0)
     {
         close(ends[0]);
-        return;
+        child.reaped = true;
+        return children.size() - 1;
     }
     fcntl(ends[0], F_SETFL, O_NONBLOCK);
     // Room for a whole atlas of the packaged fonts, so the child hands it over in one write.
     fcntl(ends[0], F_SETPIPE_SZ, 1 << 20);
     child.pipe = ends[0];
-    child.ended = int(syscall(SYS_pidfd_open, child.pid, 0));
+    child.exitNotice = int(syscall(SYS_pidfd_open, child.pid, 0));
+    return children.size() - 1;
 }
 
-// Reads what a child has written; closes its pipe at the end of its output, or when it has
-// written more than it may (and then ends it).
-void prv_drain(Child& child, const ChildLimits& limits)
+void ChildGroup::drain(Child& child)
 {
     constexpr size_t kChunk = size_t(1) << 18;
     std::string& output = child.report.output;
-    for (;;)
+    while (child.pipe >= 0)
     {
         const size_t had = output.size();
         output.resize(had + kChunk);
@@ -181,115 +212,121 @@ void prv_drain(Child& child, const ChildLimits& limits)
             return;
         if (got > 0 && output.size() <= limits.outputBytes)
             continue;
-        if (got > 0)
+        if (got > 0 && !child.reaped)
         {
             child.killedForOutput = true;
             kill(child.pid, SIGKILL);
         }
-        close(child.pipe);
-        child.pipe = -1;
+        closeFd(child.pipe);
+    }
+}
+
+void ChildGroup::reap(Child& child)
+{
+    if (child.reaped)
         return;
-    }
+    const pid_t got = wait4(child.pid, &child.status, WNOHANG, &child.usage);
+    if (got == 0 || (got < 0 && errno == EINTR))
+        return;
+    child.reaped = true;
+    // What it wrote before it ended is all in the pipe now.
+    drain(child);
+    closeFd(child.pipe);
+    closeFd(child.exitNotice);
+    child.report.end = got == child.pid ? prv_endOf(child, limits) : ChildEnd::Crashed;
 }
 
-// Reads every pipe until each child has closed it, or the deadline has passed.
-void prv_readAll(std::vector<Child>& children, const ChildLimits& limits, Clock::time_point deadline)
+bool ChildGroup::serve(Clock::time_point until)
 {
-    for (;;)
+    const Clock::time_point now = Clock::now();
+    Clock::time_point wake = until;
+    std::vector<pollfd> watched;
+    bool guessing = false; // a child whose end no descriptor tells
+    for (Child& child : children)
     {
-        std::vector<pollfd> open;
-        std::vector<Child*> owners;
-        for (Child& child : children)
-            if (child.pipe >= 0)
-            {
-                open.push_back({child.pipe, POLLIN, 0});
-                owners.push_back(&child);
-            }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (open.empty() || left <= 0)
-            return;
-        const int ready = poll(open.data(), open.size(), int(left));
-        if (ready < 0 && errno != EINTR)
-            return;
-        for (size_t i = 0; i < open.size(); ++i)
-            if (open[i].revents != 0)
-                prv_drain(*owners[i], limits);
-    }
-}
-
-// Waits for a child that has closed its pipe to end, until the deadline: an honest one ends at
-// once, as closing the pipe is the last thing it does.
-bool prv_endedBy(const Child& child, Clock::time_point deadline, int& status, rusage& usage)
-{
-    for (;;)
-    {
-        const pid_t got = wait4(child.pid, &status, WNOHANG, &usage);
-        if (got == child.pid)
-            return true;
-        if (got < 0 && errno != EINTR)
-            return false;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0)
-            return false;
-        if (child.ended >= 0)
+        if (child.reaped)
+            continue;
+        if (now >= child.deadline && !child.killedForTime)
         {
-            pollfd end = {child.ended, POLLIN, 0};
-            poll(&end, 1, int(left));
+            child.killedForTime = !child.killedForOutput;
+            kill(child.pid, SIGKILL);
         }
+        wake = std::min(wake, child.deadline);
+        if (child.pipe >= 0)
+            watched.push_back({child.pipe, POLLIN, 0});
+        if (child.exitNotice >= 0)
+            watched.push_back({child.exitNotice, POLLIN, 0});
         else
-        {
-            const timespec pause = {0, 1000000};
-            nanosleep(&pause, nullptr);
-        }
+            guessing = true;
     }
-}
-} // namespace
-
-std::vector<ChildReport> runInChildren(const std::vector<ChildWork>& jobs, const ChildLimits& limits)
-{
-    struct sigaction previous = {};
-    struct sigaction plain = {};
-    plain.sa_handler = SIG_DFL;
-    sigaction(SIGCHLD, &plain, &previous);
-
-    const Clock::time_point deadline =
-        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limits.wallSeconds));
-    std::vector<Child> children(jobs.size());
-    const size_t inherited = prv_addressSpace();
-    for (size_t i = 0; i < jobs.size(); ++i)
-        prv_start(children[i], jobs[i], limits, inherited);
-    prv_readAll(children, limits, deadline);
-
-    std::vector<ChildReport> reports;
+    if (now >= until)
+        return false;
+    const int timeout = guessing ? 1 : prv_millisecondsUntil(wake);
+    if (poll(watched.data(), watched.size(), timeout) < 0 && errno != EINTR)
+        return false;
     for (Child& child : children)
     {
         if (child.pipe >= 0)
-        {
-            close(child.pipe);
-            child.pipe = -1;
-        }
-        if (child.pid > 0)
-        {
-            int status = 0;
-            rusage usage = {};
-            bool waited = prv_endedBy(child, deadline, status, usage);
-            if (!waited)
-            {
-                child.killedForTime = !child.killedForOutput;
-                kill(child.pid, SIGKILL);
-                pid_t got;
-                while ((got = wait4(child.pid, &status, 0, &usage)) < 0 && errno == EINTR)
-                {
-                }
-                waited = got == child.pid;
-            }
-            child.report.end = waited ? prv_endOf(child, status, usage, limits) : ChildEnd::Crashed;
-            if (child.ended >= 0)
-                close(child.ended);
-        }
-        reports.push_back(std::move(child.report));
+            drain(child);
+        reap(child);
     }
-    sigaction(SIGCHLD, &previous, nullptr);
+    return true;
+}
+
+bool ChildGroup::waitFor(size_t index, double seconds)
+{
+    const Clock::time_point until = prv_after(Clock::now(), seconds);
+    while (!children[index].reaped)
+        if (!serve(until))
+            return children[index].reaped;
+    return true;
+}
+
+void ChildGroup::finish(size_t index)
+{
+    Child& child = children[index];
+    while (!child.reaped)
+        if (!serve(child.deadline + std::chrono::seconds(1)))
+            endNow(child);
+}
+
+void ChildGroup::waitForAll()
+{
+    for (size_t index = 0; index < children.size(); ++index)
+        finish(index);
+}
+
+void ChildGroup::endNow(Child& child)
+{
+    if (child.reaped)
+        return;
+    child.killedForTime = !child.killedForOutput;
+    kill(child.pid, SIGKILL);
+    pid_t got;
+    while ((got = wait4(child.pid, &child.status, 0, &child.usage)) < 0 && errno == EINTR)
+    {
+    }
+    child.reaped = true;
+    drain(child);
+    closeFd(child.pipe);
+    closeFd(child.exitNotice);
+    child.report.end = got == child.pid ? prv_endOf(child, limits) : ChildEnd::Crashed;
+}
+
+const ChildReport& ChildGroup::report(size_t index) const
+{
+    return children[index].report;
+}
+
+std::vector<ChildReport> runInChildren(const std::vector<ChildWork>& jobs, const ChildLimits& limits)
+{
+    ChildGroup group(limits);
+    for (const ChildWork& job : jobs)
+        group.start(job);
+    group.waitForAll();
+    std::vector<ChildReport> reports;
+    for (size_t index = 0; index < jobs.size(); ++index)
+        reports.push_back(group.report(index));
     return reports;
 }
 

@@ -4,6 +4,11 @@
 // crash, and none of that may reach the viewer. The child inherits the viewer's memory but
 // touches none of its windows, GL context or terminal: it closes every descriptor but the pipe
 // it hands its result back through, and ends with _exit.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/types.h>
+
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -46,9 +51,57 @@ struct ChildReport
 // The work of one child: writes what it hands back to the descriptor it is given, and returns.
 using ChildWork = std::function<void(int out)>;
 
-// Runs each job in a child process of its own, all at once, and waits until every one has ended
-// or been ended. While it runs, SIGCHLD is set to its default so the children can be waited
-// for even when the viewer was started with it ignored.
+// Children running at once, each under the limits, each with its own wall-clock bound from its
+// start. While the group lives, SIGCHLD is set to its default so its children can be waited
+// for even when the viewer was started with it ignored; the group ends what is still running
+// when it goes.
+class ChildGroup
+{
+public:
+    explicit ChildGroup(const ChildLimits& limits);
+    ~ChildGroup();
+    ChildGroup(const ChildGroup&) = delete;
+    ChildGroup& operator=(const ChildGroup&) = delete;
+
+    // Starts a child on the work; its index in the group.
+    size_t start(const ChildWork& work);
+    // Reads what the children write and ends those past their bound until child `index` has
+    // ended, or `seconds` have passed: true when it has ended.
+    bool waitFor(size_t index, double seconds);
+    // Until child `index` has ended, or been ended at its bound.
+    void finish(size_t index);
+    // The same for every child.
+    void waitForAll();
+    // Once the child has ended.
+    const ChildReport& report(size_t index) const;
+
+    struct Child
+    {
+        pid_t pid = -1;
+        int pipe = -1;       // the read end, until the child's output has ended
+        int exitNotice = -1; // readable once the child has ended; -1 where the system has none
+        std::chrono::steady_clock::time_point deadline;
+        bool reaped = false;
+        int status = 0;
+        rusage usage = {};
+        bool killedForTime = false;
+        bool killedForOutput = false;
+        ChildReport report;
+    };
+
+private:
+    void drain(Child& child);
+    void reap(Child& child);
+    void endNow(Child& child);
+    bool serve(std::chrono::steady_clock::time_point until);
+    static void closeFd(int& fd);
+
+    ChildLimits limits;
+    std::vector<Child> children;
+    struct sigaction previousSigchld = {};
+};
+
+// Runs each job in a child of its own, all at once, and waits until every one has ended.
 std::vector<ChildReport> runInChildren(const std::vector<ChildWork>& jobs, const ChildLimits& limits);
 
 // For the child's work: writes all of `bytes`, or ends the child when the viewer has gone away.

@@ -107,18 +107,48 @@ PlaceSet prv_culprit(const ChildBuild& run, PlaceSet set)
     return set == prv_bit(0) || set == prv_bit(1) ? set : 0;
 }
 
+const PlaceSet kBothPlaces = prv_bit(0) | prv_bit(1);
+
+// Builds the fonts of `set` in a child and keeps its run in `runs`. Two fonts that take longer
+// together than any sound pair are also built each alone at once, in other children: should
+// the pair fail, the runs that tell which font is at fault are then under way already.
+void prv_build(const PlaceState (&places)[kFontPlaces], PlaceSet set, const FontStepSettings& settings,
+               std::map<PlaceSet, ChildBuild>& runs)
+{
+    ChildGroup group(settings.limits);
+    const size_t together = startBuild(group, prv_fontsOf(places, set), settings);
+    if (set != kBothPlaces || group.waitFor(together, kFontBuildHedgeSeconds))
+    {
+        group.finish(together);
+        runs[set] = readBuild(group, together);
+        return;
+    }
+    const size_t alone[kFontPlaces] = {startBuild(group, prv_fontsOf(places, prv_bit(0)), settings),
+                                       startBuild(group, prv_fontsOf(places, prv_bit(1)), settings)};
+    group.finish(together);
+    runs[set] = readBuild(group, together);
+    AtlasImage unused;
+    if (prv_handedBack(runs[set], set, unused))
+        return; // the group ends the others
+    for (int place = 0; place < kFontPlaces; ++place)
+    {
+        group.finish(alone[place]);
+        runs[prv_bit(place)] = readBuild(group, alone[place]);
+    }
+}
+
 // Builds the atlas from the fonts of `set` in children until one build is handed back and every
 // font in it passes the rules, refusing a font for each failure. A failure of two fonts built
-// together is laid at the door of each by building each alone. Each set of fonts is built once,
-// its run kept in `runs`. True with `image` set, referring to a run, when an atlas came back;
-// false when no font file is left to build from.
+// together is laid at the door of each by its build alone. Each set of fonts is built once, its
+// run kept in `runs`. True with `image` set, referring to a run, when an atlas came back; false
+// when no font file is left to build from.
 bool prv_settle(PlaceState (&places)[kFontPlaces], PlaceSet set, const FontStepSettings& settings,
                 std::map<PlaceSet, ChildBuild>& runs, AtlasImage& image)
 {
     while (set != 0)
     {
         if (runs.count(set) == 0)
-            runs[set] = std::move(buildInChildren({prv_fontsOf(places, set)}, settings)[0]);
+            prv_build(places, set, settings, runs);
         const ChildBuild& run = runs[set];
 
         const PlaceSet notOpened = prv_notOpened(run, set, places);
@@ -155,24 +185,23 @@ bool prv_settle(PlaceState (&places)[kFontPlaces], PlaceSet set, const FontStepS
             places[culprit == prv_bit(0) ? 0 : 1].verdict = prv_verdictOf(run.end);
         else
         {
-            const ChildEnd together = run.end;
-            std::vector<ChildBuild> alone =
-                buildInChildren({prv_fontsOf(places, prv_bit(0)), prv_fontsOf(places, prv_bit(1))}, settings);
             for (int place = 0; place < kFontPlaces; ++place)
             {
+                if (runs.count(prv_bit(place)) == 0)
+                    prv_build(places, prv_bit(place), settings, runs);
+                const ChildBuild& alone = runs[prv_bit(place)];
                 AtlasImage unused;
-                if (!prv_handedBack(alone[place], prv_bit(place), unused))
+                if (!prv_handedBack(alone, prv_bit(place), unused))
                 {
-                    places[place].verdict = prv_verdictOf(alone[place].end);
+                    places[place].verdict = prv_verdictOf(alone.end);
                     culprit |= prv_bit(place);
                 }
-                runs[prv_bit(place)] = std::move(alone[place]);
             }
             // Each builds alone but not the two together: the icons are let go.
             if (culprit == 0)
             {
                 culprit = prv_bit(int(FontPlace::Icon));
-                places[int(FontPlace::Icon)].verdict = prv_verdictOf(together);
+                places[int(FontPlace::Icon)].verdict = prv_verdictOf(runs[set].end);
             }
         }
         set &= ~culprit;

@@ -13,9 +13,12 @@ namespace nrender
 {
 // Processor time one build may take. The packaged fonts take a child about 20 ms, and none of
 // Debian's TrueType fonts more than about 100 ms, 200 ms with every core busy; a font that
-// takes this long was made to stall start-up. A failure of the two fonts built together is
-// traced by building each alone, so a crafted font costs start-up twice this at the most.
+// takes this long was made to stall start-up.
 constexpr double kFontBuildSeconds = 0.75;
+// Two fonts built together for longer than this are also built each alone, at once, so that
+// should the two fail, the one at fault is known a moment later: a crafted font costs start-up
+// this much more than the processor-time limit, not the limit twice.
+constexpr double kFontBuildHedgeSeconds = 0.15;
 // Memory one build may allocate beyond what the child inherits, far above what any of Debian's
 // TrueType fonts needs.
 constexpr size_t kFontBuildMemoryBytes = size_t(64) << 20;

@@ -80,6 +80,17 @@ inline std::string oneMetricPast(const std::string& metric)
     return build(font);
 }
 
+// A text font whose every glyph lies outside the ranges the atlas takes: Cyrillic, and no Latin
+// at all. The UI library's builder crashes on a text font that gives it no glyph.
+inline std::string noGlyphInTheRanges()
+{
+    Font font = asciiFont();
+    font.charMap.clear();
+    for (uint32_t c = 0x410; c <= 0x44F; ++c)
+        font.charMap[c] = 1;
+    return build(font);
+}
+
 // Printable ASCII as usual, and on U+FDFD, outside every range the atlas takes, a glyph that
 // advances 6,500 units, 110 px at the text size: the font's widest advance belongs to a glyph
 // the atlas never draws, as in Debian's Amiri.
@@ -177,9 +188,9 @@ inline std::string iconsCostlyToDraw(size_t points, uint32_t icons)
     return build(font);
 }
 
-// Every code point of the default ranges, or of the icon range, on a square filling the glyph
-// bound of its place (68 px for text, 44 px for icons): an atlas of a million pixels for text,
-// of 13 million for icons.
+// Every code point of the default ranges, or the first thousand of the icon range, on a square
+// filling the glyph bound of its place (68 px for text, 43 px for icons): 1.07 million atlas
+// pixels for text, 1.9 million for icons.
 inline std::string boxesAtTheBound(bool text)
 {
     Font font = text ? asciiFont() : iconFont();
@@ -189,7 +200,7 @@ inline std::string boxesAtTheBound(bool text)
     box.advance = uint16_t(side);
     font.glyphs.push_back(box);
     const uint32_t first = text ? 0x20 : 0xE005;
-    const uint32_t last = text ? 0xFF : 0xF8FF;
+    const uint32_t last = text ? 0xFF : 0xE005 + 999;
     for (uint32_t c = first; c <= last; ++c)
         font.charMap[c] = uint16_t(font.glyphs.size() - 1);
     return build(font);

@@ -71,6 +71,8 @@ TEST(FontRules, AFontBreakingARuleIsRefusedWithItsReason)
         {"the icons with no Unicode character map", false, iconsWithoutUnicodeMap(), "no Unicode character map"},
         {"a text font that maps no ASCII character", true, fontfixtures::withCmapWithoutAscii(openSans),
          "printable ASCII glyphs missing"},
+        {"a text font with no glyph in the atlas's ranges", true, noGlyphInTheRanges(),
+         "printable ASCII glyphs missing"},
         // Noise over the outlines: glyphs that no longer load leave characters without a glyph.
         {"the text font's outlines damaged", true, fontfixtures::withNoise(openSans, "glyf"),
          "printable ASCII glyphs missing"},
