@@ -60,12 +60,18 @@ bool readRegularFile(const std::string& path, off_t maxBytes, std::vector<unsign
         bytes.clear();
     return ok;
 }
+bool pathEntryExists(const std::string& path)
+{
+    struct stat status;
+    return lstat(path.c_str(), &status) == 0;
+}
+
 std::string whyNotRead(const std::string& path, off_t maxBytes)
 {
     switch (regularFileStatus(path, maxBytes))
     {
     case PathStatus::Missing:
-        return "missing";
+        return pathEntryExists(path) ? "a link to nothing" : "missing";
     case PathStatus::NotRegular:
         return "not a regular file";
     case PathStatus::TooLarge:

@@ -32,6 +32,11 @@ PathStatus regularFileStatus(const std::string& path, off_t maxBytes);
 bool readRegularFile(const std::string& path, off_t maxBytes, std::vector<unsigned char>& bytes);
 
 // Why readRegularFile gave nothing for `path`, in a few words for a console line: "missing",
-// "not a regular file", "larger than N MiB" or "unreadable". Asked after the read, with stat.
+// "a link to nothing", "not a regular file", "larger than N MiB" or "unreadable". Asked after
+// the read, with stat.
 std::string whyNotRead(const std::string& path, off_t maxBytes);
+
+// Whether there is an entry at `path` at all, a link to nothing included; false when it cannot
+// be told.
+bool pathEntryExists(const std::string& path);
 } // namespace nrender

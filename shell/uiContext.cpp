@@ -6,7 +6,7 @@
 
 #include <GLFW/glfw3.h>
 
-#include "shell/fontLoader.h"
+#include "shell/fonts/fontLoader.h"
 #include "shell/imguiCustomThemes.h"
 #include "shell/layoutFile.h"
 #include "shell/qelWindow.h"

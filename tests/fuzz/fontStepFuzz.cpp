@@ -12,7 +12,7 @@
 #include <streambuf>
 #include <string>
 
-#include "shell/fontLoader.h"
+#include "shell/fonts/fontLoader.h"
 
 namespace
 {

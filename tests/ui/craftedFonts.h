@@ -1,16 +1,12 @@
 #pragma once
 // Fonts made on purpose to get past FreeType's open and then ask too much of it, or to hold one
-// property just past a bound of the font check; each is sound in every other way, so only the
-// rule it is made for can refuse it. Written from scratch by fontMaker.
+// property just past a rule of the font step; each is sound in every other way, so only the
+// limit or the rule it is made for can refuse it. Written from scratch by fontMaker.
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "shell/compositeGlyphs.h"
-#include "shell/fontCheck.h"
-#include "shell/fontEngine.h"
-#include "shell/fontTables.h"
 #include "ui/fontMaker.h"
 
 namespace craftedfonts
@@ -29,37 +25,8 @@ inline std::string nestedComposites(int levels, uint32_t codePoint = 'A')
     return build(font);
 }
 
-// "A" is a composite whose component is "A" itself, or (with `pair`) one whose component is a
-// second composite that names the first.
-inline std::string compositeLoop(bool pair)
-{
-    Font font = asciiFont();
-    const uint16_t first = uint16_t(font.glyphs.size());
-    const uint16_t second = uint16_t(first + 1);
-    font.glyphs.push_back(composite({{pair ? second : first, 0, 0}}));
-    if (pair)
-        font.glyphs.push_back(composite({{first, 0, 0}}));
-    font.charMap['A'] = first;
-    return build(font);
-}
-
-// "A" is a tree of composites `levels` deep, each level holding the one below twice: 2 + 4 +
-// ... + 2^levels components in all.
-inline std::string fannedComposites(int levels)
-{
-    Font font = asciiFont();
-    for (int level = 0; level < levels; ++level)
-    {
-        const uint16_t below = uint16_t(font.glyphs.size() - 1);
-        font.glyphs.push_back(composite({{below, 0, 0}, {below, 0, 0}}));
-    }
-    font.charMap['A'] = uint16_t(font.glyphs.size() - 1);
-    return build(font);
-}
-
 // Printable ASCII is one glyph of 2000 points whose program, were it run, would draw it 511 px
-// tall and take most of a second a character: a minute for the check and as long again for the
-// build.
+// tall and take most of a second a character: a minute for the build.
 inline std::string costlyHinting()
 {
     Font font = asciiFont();
@@ -78,12 +45,12 @@ inline std::string trickyFamily()
     return build(font);
 }
 
-// A control-value table as large as the check's budget: FreeType keeps a copy of it twice as
-// wide.
+// A control-value table of two million entries (4 MB), which FreeType copies as it opens the
+// font.
 inline std::string hugeControlValues()
 {
     Font font = asciiFont();
-    font.cvtEntries = nrender::kFontCheckMemoryBytes / 2;
+    font.cvtEntries = size_t(2) << 20;
     return build(font);
 }
 
@@ -113,6 +80,28 @@ inline std::string oneMetricPast(const std::string& metric)
     return build(font);
 }
 
+// A text font whose every glyph lies outside the ranges the atlas takes: Cyrillic, and no Latin
+// at all. The UI library's builder crashes on a text font that gives it no glyph.
+inline std::string noGlyphInTheRanges()
+{
+    Font font = asciiFont();
+    font.charMap.clear();
+    for (uint32_t c = 0x410; c <= 0x44F; ++c)
+        font.charMap[c] = 1;
+    return build(font);
+}
+
+// Printable ASCII as usual, and on U+FDFD, outside every range the atlas takes, a glyph that
+// advances 6,500 units, 110 px at the text size: the font's widest advance belongs to a glyph
+// the atlas never draws, as in Debian's Amiri.
+inline std::string wideGlyphOutsideTheRanges()
+{
+    Font font = asciiFont();
+    font.glyphs.push_back(square(6000, 6500));
+    font.charMap[0xFDFD] = uint16_t(font.glyphs.size() - 1);
+    return build(font);
+}
+
 // A line 59000 units high from the top, 1000 from top to bottom: at the requested size the
 // ascender lies 510 px above the baseline.
 inline std::string tallLines()
@@ -120,16 +109,6 @@ inline std::string tallLines()
     Font font = asciiFont();
     font.ascender = 30000;
     font.descender = 29000;
-    return build(font);
-}
-
-// A line 60000 units from top to bottom: at 17 px it leaves an em less than a pixel, a size
-// FreeType refuses.
-inline std::string tooTallToScale()
-{
-    Font font = asciiFont();
-    font.ascender = 30000;
-    font.descender = -30000;
     return build(font);
 }
 
@@ -209,9 +188,9 @@ inline std::string iconsCostlyToDraw(size_t points, uint32_t icons)
     return build(font);
 }
 
-// Every code point of the default ranges, or of the icon range, on a square filling the glyph
-// bound of its place (68 px for text, 44 px for icons): an atlas of a million pixels for text,
-// of 13 million for icons.
+// Every code point of the default ranges, or the first thousand of the icon range, on a square
+// filling the glyph bound of its place (68 px for text, 43 px for icons): 1.07 million atlas
+// pixels for text, 1.9 million for icons.
 inline std::string boxesAtTheBound(bool text)
 {
     Font font = text ? asciiFont() : iconFont();
@@ -221,98 +200,75 @@ inline std::string boxesAtTheBound(bool text)
     box.advance = uint16_t(side);
     font.glyphs.push_back(box);
     const uint32_t first = text ? 0x20 : 0xE005;
-    const uint32_t last = text ? 0xFF : 0xF8FF;
+    const uint32_t last = text ? 0xFF : 0xE005 + 999;
     for (uint32_t c = first; c <= last; ++c)
         font.charMap[c] = uint16_t(font.glyphs.size() - 1);
     return build(font);
 }
 
-// Every code point of the icon range on one glyph that is quick to read and draw but slow for
-// the auto-hinter: 512 small squares in rows and columns, whose edges it compares pairwise on
-// every load. About 0.8 ms a load hinted and 0.03 ms unhinted: 5 s and 0.2 s for the range.
+// Every code point of the icon range on one glyph of 3,072 small squares in rows and columns,
+// whose many short edges in line the auto-hinter compares with each other on every load: about
+// 3 s of processor time for the range.
 inline std::string iconsSlowToAutoHint()
 {
     Font font = iconFont();
-    font.glyphs.push_back(squares(512, 500));
+    font.glyphs.push_back(squares(3072, 500));
     for (uint32_t c = 0xE005; c <= 0xF8FF; ++c)
         font.charMap[c] = uint16_t(font.glyphs.size() - 1);
     return build(font);
 }
 
-// One glyph past the points bound on printable ASCII: a zigzag in a small box, quick to hint
-// and draw even so.
-inline std::string pointsPastTheBound()
+// Printable ASCII on one glyph of 2,049 points, more than any of Debian's TrueType fonts has: a
+// zigzag in a small box, quick to hint and draw even so.
+inline std::string glyphOfManyPoints()
 {
     Font font = asciiFont();
-    font.glyphs[1] = zigzag(nrender::kMaxGlyphPoints + 1);
+    font.glyphs[1] = zigzag(2049);
     return build(font);
 }
 
-// Every glyph of the font is reachable by no character and reads slowly: 65,532 glyphs whose
-// loca entries take turns between the smallest glyph and one of 30,000 points at the end of
-// glyf, which FreeType reads whole each time.
-inline std::string unreachableSlowGlyphs()
+// 65,535 encoding records, all on one Unicode map of 20,000 groups, which FreeType validates
+// once for each record: about 6 s of processor time to open the font.
+inline std::string manyEncodingRecords()
 {
     Font font = asciiFont();
-    const uint16_t costly = uint16_t(font.glyphs.size());
-    font.glyphs.push_back(zigzag(30000));
-    while (font.glyphs.size() < 65535)
-    {
-        Glyph alias;
-        alias.sameOutlineAs = font.glyphs.size() % 2 == 0 ? costly : 0;
-        font.glyphs.push_back(alias);
-    }
+    std::map<uint32_t, uint16_t> charMap = font.charMap;
+    for (uint32_t c = 0x100; charMap.size() < 20000; c += 2)
+        charMap[c] = 1;
+    font.cmap = cmapWith(std::vector<CmapRecord>(65535, CmapRecord{}), {groupsSubtable(charMap)});
     return build(font);
 }
 
-// Character maps that cost FreeType too much to open, each past one bound alone, over a Unicode
-// map of printable ASCII. "records": one encoding record more than the bound allows, all on
-// that map. "selectors": beside it, a variation-selector subtable whose 2,000 selectors share
-// one table of 600 ranges, 1.2 million entries to validate. "groups": as many records as the
-// bound allows, all on one map of 1,200 groups, which FreeType validates once for each record:
-// 1.2 million entries again.
-inline std::string costlyCharMaps(const std::string& kind)
+// A huge Unicode map of a format FreeType walks slowly: its auto-hinter steps through every code
+// point of the map, and for format 8 each step searches the map from its start. Format 8:
+// 400,000 groups of one code point each (4.8 MB), about 4.5 s of processor time; format 10: 15
+// million code points in a row (30 MB), walked without a search, about 0.15 s. Printable ASCII
+// is on a square, and so is every other code point. `icon`: the same map over the icon font's
+// glyphs, the sun and the moon among the code points.
+inline std::string slowCharMap(int format, bool icon = false)
 {
-    Font font = asciiFont();
-    if (kind == "records")
-    {
-        const std::vector<CmapRecord> all(nrender::kMaxEncodingRecords + 1, CmapRecord{});
-        font.cmap = cmapWith(all, {groupsSubtable(font.charMap)});
-    }
-    else if (kind == "groups")
+    Font font = icon ? iconFont() : asciiFont();
+    if (format == 8)
     {
         std::map<uint32_t, uint16_t> charMap = font.charMap;
-        for (uint32_t c = 0x100; charMap.size() < 1200; c += 2)
+        for (uint32_t c = 0x10000; charMap.size() < 400000; ++c)
             charMap[c] = 1;
-        const std::vector<CmapRecord> all(nrender::kMaxEncodingRecords, CmapRecord{});
-        font.cmap = cmapWith(all, {groupsSubtable(charMap)});
+        font.cmap = cmapWith({{3, 10, 0}}, {mixedCodesSubtable(charMap)});
     }
     else
-        font.cmap = cmapWith({{0, 5, 1}, {3, 10, 0}}, {groupsSubtable(font.charMap), variationSubtable(2000, 600)});
+        font.cmap = cmapWith({{3, 10, 0}}, {trimmedArraySubtable(icon ? 0xF000 : 0x20, 15000000, 1)});
     return build(font);
 }
 
-// No character map at all, so FreeType makes a Unicode one from the glyph names: printable
-// ASCII named by its code points, and 65,439 more glyphs by 53 letters each. FreeType keeps
-// the names in one block of 3.5 MB, beside tables of them and the Unicode map made from them,
-// 1.2 MB together: each allocation within the budget of 4 MiB, all of them 4.7 MB.
-inline std::string manyGlyphNames()
+// Printable ASCII on a square 1,800 units across, on a line one unit high: at the text size each
+// unit is 17 px, and FreeType would draw the square into a bitmap of 30,600 px a side, nearly a
+// gigabyte.
+inline std::string enormousBitmaps()
 {
     Font font = asciiFont();
-    font.cmap = cmapWith({}, {});
-    font.glyphs = {square(400)};
-    font.glyphNames = {".notdef"};
-    const char* const hex = "0123456789ABCDEF";
-    for (uint32_t c = 0x20; c <= 0x7E; ++c)
-    {
-        font.glyphs.push_back(square());
-        font.glyphNames.push_back(std::string("uni00") + hex[c >> 4] + hex[c & 15]);
-    }
-    while (font.glyphs.size() < 65535)
-    {
-        font.glyphNames.push_back(std::string(48, 'g') + std::to_string(10000 + font.glyphs.size()));
-        font.glyphs.push_back(Glyph{});
-    }
+    font.ascender = 1;
+    font.descender = 0;
+    font.glyphs[1] = square(1800, 2000);
     return build(font);
 }
 
@@ -330,13 +286,12 @@ inline std::string iconsWithCostlyHinting()
     return build(font);
 }
 
-// Every code point of the icon range on one glyph of 2000 points: each loads and draws in a
-// fraction of a millisecond, but the range has 6395 of them, and the build would spend as long
-// again.
+// Every code point of the icon range on one glyph of 16,000 points: each loads and draws in
+// about a millisecond, but the range has 6,395 of them, about 5 s of processor time.
 inline std::string iconsOnOneCostlyGlyph()
 {
     Font font = iconFont();
-    font.glyphs.push_back(zigzag(2000));
+    font.glyphs.push_back(zigzag(16000));
     for (uint32_t c = 0xE005; c <= 0xF8FF; ++c)
         font.charMap[c] = uint16_t(font.glyphs.size() - 1);
     return build(font);

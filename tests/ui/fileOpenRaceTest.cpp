@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "seams/openRecorder.h"
-#include "shell/fontLoader.h"
+#include "shell/fonts/fontLoader.h"
 #include "shell/layoutFile.h"
 #include "ui/fontFixtures.h"
 #include "ui/scratchWorkingDirectory.h"

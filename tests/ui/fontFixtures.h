@@ -1,7 +1,7 @@
 #pragma once
 // Font files made at test time from the packaged fonts, each damaged in one way a real damaged
-// or hostile file can be: noise over a table, offsets that point far away, counts that run past
-// the file, a character map without ASCII, a glyph far larger than its font.
+// or hostile file can be: noise over a table, counts that run past the file, a character map
+// without ASCII, a glyph far larger than its font.
 // Also the lines a start-up prints when both fonts load, or one of them is not.
 #include <cstddef>
 #include <cstdint>
@@ -217,61 +217,5 @@ inline std::string withEnormousGlyph(std::string font)
         }
     }
     throw std::runtime_error("no glyph with a two-byte step");
-}
-
-// The CFF top dictionary's private-dictionary offset is set 256 MiB past the start of the CFF
-// data, far outside the file. It is written as a five-byte number in these fonts, so the new
-// value takes its place without moving anything.
-inline std::string withPrivateDictFarAway(std::string font)
-{
-    const size_t cff = findTable(font, "CFF ").offset;
-    // An INDEX: count, offset size, count + 1 offsets, then the data the offsets point into.
-    const auto dataOf = [&](size_t index, size_t& first, size_t& end) {
-        const size_t count = be16(font, index);
-        const size_t offSize = uint8_t(font.at(index + 2));
-        const auto offset = [&](size_t i) {
-            size_t value = 0;
-            for (size_t b = 0; b < offSize; ++b)
-                value = (value << 8) | uint8_t(font.at(index + 3 + i * offSize + b));
-            return value;
-        };
-        const size_t base = index + 3 + (count + 1) * offSize - 1;
-        first = base + offset(0);
-        end = base + offset(count);
-        return base + offset(1); // the end of the first entry
-    };
-    size_t first = 0;
-    size_t end = 0;
-    dataOf(cff + uint8_t(font.at(cff + 2)), first, end); // the name index
-    const size_t dictEnd = dataOf(end, first, end);      // the top dictionary index
-    size_t lastNumber = 0;
-    for (size_t at = first; at < dictEnd;)
-    {
-        const uint8_t b0 = uint8_t(font.at(at));
-        if (b0 == 18) // Private: its size and offset
-        {
-            if (uint8_t(font.at(lastNumber)) != 29)
-                break;
-            putBe32(font, lastNumber + 1, 0x10000000);
-            return font;
-        }
-        if (b0 == 29)
-            lastNumber = at;
-        if (b0 == 28)
-            at += 3;
-        else if (b0 == 29)
-            at += 5;
-        else if (b0 == 30) // a real number: nibbles up to 0xF
-        {
-            while ((uint8_t(font.at(++at)) & 0x0F) != 0x0F && (uint8_t(font.at(at)) & 0xF0) != 0xF0)
-                ;
-            ++at;
-        }
-        else if (b0 == 12 || (b0 >= 247 && b0 <= 254))
-            at += 2;
-        else
-            at += 1;
-    }
-    throw std::runtime_error("no five-byte private-dictionary offset");
 }
 } // namespace fontfixtures

@@ -317,30 +317,48 @@ inline std::string groupsSubtable(const std::map<uint32_t, uint16_t>& charMap)
     return detail::cmapTable(font).substr(12);
 }
 
-// Format 14: `selectors` variation selectors, each with the same default table of `ranges`
-// single code points.
-inline std::string variationSubtable(uint32_t selectors, uint32_t ranges)
+// Format 8, mixed 16- and 32-bit codes: one group per code point of `charMap`. The codes above
+// 0xFFFF have their high 16 bits marked as such in the subtable's bit array, as the format asks.
+inline std::string mixedCodesSubtable(const std::map<uint32_t, uint16_t>& charMap)
+{
+    using namespace detail;
+    std::string is32(8192, '\0');
+    for (const auto& entry : charMap)
+        if (entry.first > 0xFFFF)
+        {
+            const uint32_t high = entry.first >> 16;
+            is32[high / 8] = char(uint8_t(is32[high / 8]) | (0x80 >> (high % 8)));
+        }
+    std::string out;
+    put16(out, 8);
+    put16(out, 0);
+    put32(out, uint32_t(8208 + 12 * charMap.size()));
+    put32(out, 0);
+    out += is32;
+    put32(out, uint32_t(charMap.size()));
+    for (const auto& [codePoint, glyph] : charMap)
+    {
+        put32(out, codePoint);
+        put32(out, codePoint);
+        put32(out, glyph);
+    }
+    return out;
+}
+
+// Format 10, a trimmed array: `count` code points from `first` on, all on `glyph`.
+inline std::string trimmedArraySubtable(uint32_t first, uint32_t count, uint16_t glyph)
 {
     using namespace detail;
     std::string out;
-    put16(out, 14);
-    const uint32_t defaults = 10 + 11 * selectors;
-    put32(out, defaults + 4 + 4 * ranges);
-    put32(out, selectors);
-    for (uint32_t i = 0; i < selectors; ++i)
-    {
-        out += char((0xE0100 + i) >> 16); // the 24-bit selector, in order
-        put16(out, (0xE0100 + i) & 0xFFFF);
-        put32(out, defaults);
-        put32(out, 0); // no mappings of its own
-    }
-    put32(out, ranges);
-    for (uint32_t i = 0; i < ranges; ++i)
-    {
-        out += char(0);
-        put16(out, 0x100 + 2 * i); // ranges of one code point each, in order
-        out += char(0);
-    }
+    put16(out, 10);
+    put16(out, 0);
+    put32(out, 20 + 2 * count);
+    put32(out, 0);
+    put32(out, first);
+    put32(out, count);
+    out.reserve(out.size() + 2 * size_t(count));
+    for (uint32_t i = 0; i < count; ++i)
+        put16(out, glyph);
     return out;
 }
 
