@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer,
-# clang) and runs each: the sensor parser's, then the font step's. A target first replays its
-# kept inputs, then fuzzes for a bounded time.
+# clang) and runs each: the sensor parser's, the font step's, then the atlas image's. A target
+# first replays its kept inputs, then fuzzes for a bounded time.
 # Usage: tools/fuzz.sh BUILD_DIR SECONDS (each target)      Exit status non-zero on a crash.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,7 +14,7 @@ out=$(cd "$out" && pwd)
 CC=clang CXX=clang++ cmake -S "$root" -B "$out/cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKORV_FUZZ=ON -DKORV_SANITIZE=address,undefined -DKORV_TESTS=OFF -DKORV_BENCH=OFF >"$out/configure.log" 2>&1 ||
   { tail -n 40 "$out/configure.log"; exit 1; }
-cmake --build "$out/cmake" --target sensorParserFuzz fontStepFuzz -j"$(nproc)" >"$out/build.log" 2>&1 ||
+cmake --build "$out/cmake" --target sensorParserFuzz fontStepFuzz atlasImageFuzz -j"$(nproc)" >"$out/build.log" 2>&1 ||
   { tail -n 60 "$out/build.log"; exit 1; }
 
 # run_fuzzer NAME KEPT_INPUTS [LIBFUZZER_FLAGS... --] [SEED_DIRECTORIES...]
@@ -51,3 +51,6 @@ mkdir -p "$seeds"
 { printf '\1'; cat /usr/share/fonts/opentype/font-awesome/FontAwesome.otf; } >"$seeds/icon-FontAwesome-cff"
 # An input that runs this long is stuck: a start-up that never ends.
 run_fuzzer fontStepFuzz "$root/tests/fuzz/fontCorpus" -max_len=262144 -timeout=20 -- "$seeds"
+
+# The atlas image starts from a sound image it makes itself; its input only spoils it.
+run_fuzzer atlasImageFuzz "$root/tests/fuzz/atlasImageCorpus" -max_len=4096

@@ -2,7 +2,7 @@
 # Installs what is missing, builds and runs every test: the plain build (unit, headless UI,
 # GL and GUI tests under Xvfb), the same under AddressSanitizer and UndefinedBehaviorSanitizer,
 # the sensor link and its panel (with the reader thread) under ThreadSanitizer, and short fuzz
-# runs of the line parser and the font step.
+# runs of the line parser, the font step and the atlas image a font child hands back.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh test || exit 1

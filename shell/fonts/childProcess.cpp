@@ -1,7 +1,9 @@
 #include "shell/fonts/childProcess.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -33,7 +35,10 @@ using Clock = std::chrono::steady_clock;
 
 // The descriptor the child writes to, once every other one is closed.
 constexpr int kChildOutput = 3;
-constexpr rlim_t kChildStackBytes = rlim_t(1) << 20;
+// The stack the work runs on. Work that recurses without end overflows it at once, rather than
+// after the seconds it takes to fill the eight megabytes of a main thread's stack; and it is
+// the same size whatever depth the viewer's own stack once reached.
+constexpr size_t kChildStackBytes = size_t(256) << 10;
 
 // The address space the process has mapped, in bytes; 0 when it cannot be told.
 size_t prv_addressSpace()
@@ -77,10 +82,6 @@ size_t prv_addressSpace()
     // A crash is told by its signal; a core file would only take time and litter the disk.
     const rlimit noCore = {0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
-    // Work that recurses without end overflows a stack of this size at once, rather than after
-    // the seconds it takes to fill the usual eight megabytes.
-    const rlimit stack = {kChildStackBytes, kChildStackBytes};
-    setrlimit(RLIMIT_STACK, &stack);
 
     // The profiling timer ends the child (SIGPROF) when its processor time is used up; the
     // processor-time limit, which counts whole seconds, stands behind it.
@@ -103,7 +104,27 @@ size_t prv_addressSpace()
     }
 #endif
 
-    work(out);
+    // The work runs on a thread of its own, whose stack has a guard page below it; its
+    // allocations come from the same heap as the rest of the child's, not from a heap of its own
+    // that would grow a page at a time under the address-space limit.
+    mallopt(M_ARENA_MAX, 1);
+    struct Work
+    {
+        const ChildWork* work;
+        int out;
+    } task = {&work, out};
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, kChildStackBytes);
+    pthread_t worker;
+    const auto run = [](void* argument) -> void* {
+        const Work& task = *static_cast<Work*>(argument);
+        (*task.work)(task.out);
+        return nullptr;
+    };
+    if (pthread_create(&worker, &attributes, run, &task) != 0)
+        _exit(kChildOutOfMemoryStatus);
+    pthread_join(worker, nullptr);
     _exit(0);
 }
 
