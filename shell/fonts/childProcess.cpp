@@ -1,15 +1,15 @@
 #include "shell/fonts/childProcess.h"
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <poll.h>
-#include <pthread.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <time.h>
+#include <ucontext.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -52,6 +52,16 @@ size_t prv_addressSpace()
     if (got <= 0)
         return 0;
     return size_t(std::strtoull(text, nullptr, 10)) * size_t(sysconf(_SC_PAGESIZE));
+}
+
+// What the child's own stack runs, and where it returns to: makecontext passes no pointers.
+const ChildWork* pWork_m = nullptr;
+int iOut_m = -1;
+ucontext_t caller_m;
+
+void prv_work()
+{
+    (*pWork_m)(iOut_m);
 }
 
 // In the child: nothing of the viewer's stays reachable but the pipe, signals act as the
@@ -104,27 +114,23 @@ size_t prv_addressSpace()
     }
 #endif
 
-    // The work runs on a thread of its own, whose stack has a guard page below it; its
-    // allocations come from the same heap as the rest of the child's, not from a heap of its own
-    // that would grow a page at a time under the address-space limit.
-    mallopt(M_ARENA_MAX, 1);
-    struct Work
-    {
-        const ChildWork* work;
-        int out;
-    } task = {&work, out};
-    pthread_attr_t attributes;
-    pthread_attr_init(&attributes);
-    pthread_attr_setstacksize(&attributes, kChildStackBytes);
-    pthread_t worker;
-    const auto run = [](void* argument) -> void* {
-        const Work& task = *static_cast<Work*>(argument);
-        (*task.work)(task.out);
-        return nullptr;
-    };
-    if (pthread_create(&worker, &attributes, run, &task) != 0)
+    // The work runs on a stack of its own with a guard page below it, switched to within this
+    // thread: a new thread would need locks that another thread of the viewer may have held
+    // at the fork.
+    const size_t guard = size_t(sysconf(_SC_PAGESIZE));
+    void* stack = mmap(nullptr, guard + kChildStackBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK,
+                       -1, 0);
+    if (stack == MAP_FAILED || mprotect(stack, guard, PROT_NONE) != 0)
         _exit(kChildOutOfMemoryStatus);
-    pthread_join(worker, nullptr);
+    pWork_m = &work;
+    iOut_m = out;
+    ucontext_t worker = {};
+    getcontext(&worker);
+    worker.uc_stack.ss_sp = static_cast<char*>(stack) + guard;
+    worker.uc_stack.ss_size = kChildStackBytes;
+    worker.uc_link = &caller_m;
+    makecontext(&worker, prv_work, 0);
+    swapcontext(&caller_m, &worker);
     _exit(0);
 }
 

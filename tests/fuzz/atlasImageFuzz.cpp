@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "firstFrames.h"
 #include "shell/fonts/atlasImage.h"
 #include "shell/fonts/atlasRecipe.h"
 #include "shell/fonts/atlasRules.h"
@@ -69,28 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ImFontAtlas atlas;
     nrender::addAtlasFontRecords(atlas, true, true);
     nrender::adoptAtlasImage(decoded, atlas);
-    ImGuiContext* context = ImGui::CreateContext(&atlas);
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(1024.0f, 720.0f);
-    io.DeltaTime = 1.0f / 60.0f;
-    unsigned char* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-    // A new window shows from its second frame on: labels, icons, a thick line and a cursor.
-    for (int frame = 0; frame < 2; ++frame)
-    {
-        ImGui::NewFrame();
-        ImGui::Begin("Settings");
-        ImGui::TextUnformatted(" !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`"
-                               "abcdefghijklmnopqrstuvwxyz{|}~\t\xc3\xbf");
-        ImGui::TextUnformatted("\xef\x86\x85 \xef\x86\x86 \xee\x80\x85 \xef\xa3\xbf"); // U+F185 U+F186 U+E005 U+F8FF
-        ImGui::GetWindowDrawList()->AddLine(ImVec2(10, 10), ImVec2(200, 40), IM_COL32_WHITE, 3.0f);
-        ImGui::End();
-        ImGui::GetForegroundDrawList()->AddText(ImVec2(0, 0), IM_COL32_WHITE, "a label cut short because it runs on");
-        ImGui::Render();
-    }
-    ImGui::DestroyContext(context);
+    drawFirstFrames(startFirstFrames(&atlas));
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <streambuf>
 #include <string>
 
+#include "firstFrames.h"
 #include "shell/fonts/fontLoader.h"
 
 namespace
@@ -46,27 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool textPlace = data[0] % 2 == 0;
     const nrender::FontPaths paths = {textPlace ? placed : kOpenSans, textPlace ? kFontAwesome : placed};
 
-    ImGuiContext* context = ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(1024.0f, 720.0f);
-    io.DeltaTime = 1.0f / 60.0f;
-    nrender::loadFonts(*io.Fonts, paths);
-    unsigned char* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-    // A new window shows from its second frame on: every label character and a few icons.
-    for (int frame = 0; frame < 2; ++frame)
-    {
-        ImGui::NewFrame();
-        ImGui::Begin("Settings");
-        ImGui::TextUnformatted(" !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`"
-                               "abcdefghijklmnopqrstuvwxyz{|}~");
-        ImGui::TextUnformatted("\xef\x86\x85 \xef\x86\x86 \xee\x80\x85 \xef\xa3\xbf"); // U+F185 U+F186 U+E005 U+F8FF
-        ImGui::End();
-        ImGui::Render();
-    }
-    ImGui::DestroyContext(context);
+    ImFontAtlas* atlas = IM_NEW(ImFontAtlas)();
+    nrender::loadFonts(*atlas, paths);
+    drawFirstFrames(startFirstFrames(atlas));
+    IM_DELETE(atlas);
     return 0;
 }

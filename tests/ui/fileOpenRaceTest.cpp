@@ -107,16 +107,23 @@ public:
     }
 
 private:
+    // Returns once the watchdog runs: start-up goes on to build the fonts in a child process,
+    // and a child forked while a thread is still being set up may inherit a lock the
+    // sanitizers' allocator holds for it.
     void swapIn()
     {
         ASSERT_EQ(unlink(path.c_str()), 0);
         ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
         watchdog = std::thread([this] { watch(); });
+        std::unique_lock<std::mutex> lock(mutex);
+        wake.wait(lock, [this] { return running; });
     }
 
     void watch()
     {
         std::unique_lock<std::mutex> lock(mutex);
+        running = true;
+        wake.notify_all();
         if (wake.wait_for(lock, std::chrono::seconds(3), [this] { return stop; }))
             return;
         // A non-blocking open for writing succeeds only while a reader has the FIFO open or is
@@ -138,6 +145,7 @@ private:
     std::mutex mutex;
     std::condition_variable wake;
     bool stop = false;
+    bool running = false;
     bool writerCame = false;
     std::thread watchdog;
     BeforeOpen swap; // last: disarmed before the rest goes
