@@ -93,13 +93,15 @@ void prv_work()
     const rlimit noCore = {0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
 
-    // The profiling timer ends the child (SIGPROF) when its processor time is used up; the
-    // processor-time limit, which counts whole seconds, stands behind it.
+    // The virtual timer ends the child (SIGVTALRM) when it has run its own code for that long.
+    // The kernel's work for it does not count there: a busy machine makes each first touch of a
+    // page the child shares with the viewer cost more, which says nothing of the font. The
+    // processor-time limit, which counts both in whole seconds, stands behind it.
     const double seconds = limits.cpuSeconds;
     itimerval timer = {};
     timer.it_value.tv_sec = time_t(seconds);
     timer.it_value.tv_usec = suseconds_t((seconds - std::floor(seconds)) * 1e6);
-    setitimer(ITIMER_PROF, &timer, nullptr);
+    setitimer(ITIMER_VIRTUAL, &timer, nullptr);
     const rlim_t wholeSeconds = rlim_t(std::ceil(seconds)) + 1;
     const rlimit cpu = {wholeSeconds, wholeSeconds + 1};
     setrlimit(RLIMIT_CPU, &cpu);
@@ -154,7 +156,7 @@ ChildEnd prv_endOf(const ChildGroup::Child& child, const ChildLimits& limits)
     const double used = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     // SIGKILL comes from the hard processor-time limit too.
-    if (signal == SIGPROF || signal == SIGXCPU || (signal == SIGKILL && used >= limits.cpuSeconds))
+    if (signal == SIGVTALRM || signal == SIGXCPU || (signal == SIGKILL && used >= limits.cpuSeconds))
         return ChildEnd::TooSlow;
     return ChildEnd::Crashed;
 }

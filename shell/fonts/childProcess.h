@@ -18,7 +18,9 @@ namespace nrender
 {
 struct ChildLimits
 {
-    // Processor time, which decides "too slow": a busy machine stretches the wall clock, not this.
+    // Processor time in the child's own code, which decides "too slow": a busy machine stretches
+    // the wall clock, not this. Whole seconds past it of the child's and the kernel's work for
+    // it together end it too.
     double cpuSeconds;
     // What the child may allocate beyond what it inherits. The kernel holds its address space to
     // that much more; under a sanitizer, whose shadow memory takes the address space, only the

@@ -11,9 +11,9 @@
 
 namespace nrender
 {
-// Processor time one build may take. The packaged fonts take a child about 20 ms, and none of
-// Debian's TrueType fonts more than about 100 ms, 200 ms with every core busy; a font that
-// takes this long was made to stall start-up.
+// Processor time one build may take in its own code. The packaged fonts take a child about
+// 20 ms, and none of Debian's TrueType fonts more than about 100 ms, with every core busy and
+// under the sanitizers too; a font that takes this long was made to stall start-up.
 constexpr double kFontBuildSeconds = 0.75;
 // Two fonts built together for longer than this are also built each alone, at once, so that
 // should the two fail, the one at fault is known a moment later: a crafted font costs start-up
