@@ -145,12 +145,12 @@ size_t startBuild(ChildGroup& group, const AtlasFonts& fonts, const FontStepSett
     return group.start([fonts, settings](int out) { prv_build(out, fonts, settings); });
 }
 
-ChildBuild readBuild(const ChildGroup& group, size_t index)
+ChildBuild readBuild(ChildGroup& group, size_t index)
 {
-    const ChildReport& report = group.report(index);
+    ChildReport report = group.takeReport(index);
     ChildBuild build;
     build.end = report.end;
-    build.output = report.output;
+    build.output = std::move(report.output);
     prv_read(build.output, build);
     return build;
 }

@@ -49,6 +49,6 @@ struct ChildBuild
 // Starts a build of the atlas from `fonts` in a child of `group`; its index there. The bytes
 // must stay where they are until the child has ended.
 size_t startBuild(ChildGroup& group, const AtlasFonts& fonts, const FontStepSettings& settings);
-// What the child of a build said, once it has ended.
-ChildBuild readBuild(const ChildGroup& group, size_t index);
+// What the child of a build said, taken from the group once it has ended.
+ChildBuild readBuild(ChildGroup& group, size_t index);
 } // namespace nrender

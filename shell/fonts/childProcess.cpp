@@ -342,9 +342,9 @@ void ChildGroup::endNow(Child& child)
     child.report.end = got == child.pid ? prv_endOf(child, limits) : ChildEnd::Crashed;
 }
 
-const ChildReport& ChildGroup::report(size_t index) const
+ChildReport ChildGroup::takeReport(size_t index)
 {
-    return children[index].report;
+    return std::move(children[index].report);
 }
 
 std::vector<ChildReport> runInChildren(const std::vector<ChildWork>& jobs, const ChildLimits& limits)
@@ -355,7 +355,7 @@ std::vector<ChildReport> runInChildren(const std::vector<ChildWork>& jobs, const
     group.waitForAll();
     std::vector<ChildReport> reports;
     for (size_t index = 0; index < jobs.size(); ++index)
-        reports.push_back(group.report(index));
+        reports.push_back(group.takeReport(index));
     return reports;
 }
 

@@ -74,8 +74,9 @@ public:
     void finish(size_t index);
     // The same for every child.
     void waitForAll();
-    // Once the child has ended.
-    const ChildReport& report(size_t index) const;
+    // What the child reported, taken out of the group once the child has ended: an atlas's
+    // worth of output is moved, not copied.
+    ChildReport takeReport(size_t index);
 
     struct Child
     {

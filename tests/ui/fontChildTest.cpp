@@ -125,6 +125,15 @@ bool prv_crashOnIcons(ImFontAtlas& atlas)
     return atlas.Build();
 }
 
+// Crashes only on the two font files together: the text font (the built-in one carries no
+// builder flags) and the icons.
+bool prv_crashOnThePair(ImFontAtlas& atlas)
+{
+    if (atlas.ConfigData.Size == 2 && atlas.ConfigData[0].FontBuilderFlags == nrender::kFontBuilderFlags)
+        raise(SIGSEGV);
+    return atlas.Build();
+}
+
 bool prv_hangOnIcons(ImFontAtlas& atlas)
 {
     while (atlas.ConfigData.Size == 2)
@@ -148,6 +157,9 @@ TEST(FontChild, AChildThatCrashesOrHangsRefusesTheFontItWasBuilding)
 {
     expectStartUp({"the engine crashes on the icons", "", "", "", "crashed the font engine"},
                   prv_settingsWith(prv_crashOnIcons, nrender::kFontBuildWallSeconds));
+    // Each builds alone, not the two together: the icons are let go, the text font kept.
+    expectStartUp({"the engine crashes on the two fonts together", "", "", "", "crashed the font engine"},
+                  prv_settingsWith(prv_crashOnThePair, nrender::kFontBuildWallSeconds));
     // It uses no processor time: only the wall-clock bound ends it.
     expectStartUp({"the engine hangs on the icons", "", "", "", "too slow to build"}, prv_settingsWith(prv_hangOnIcons, 3.0));
 }
